@@ -1,0 +1,19 @@
+// The whole program: start-up, the village, and the save at the end.
+#pragma once
+
+#include <istream>
+#include <ostream>
+
+#include "core/console.hpp"
+
+namespace kestrune {
+
+// Plays one game on the process's own console; returns the exit status.
+int run_game_on_console();
+
+// Plays one game from a fresh state on the given streams; messages about an ended input or a
+// failed save go to `errors`. Returns the exit status: 0 after "Save and quit", 1 when the
+// input ended or the save failed.
+int run_game(std::istream& in, std::ostream& out, std::ostream& errors, ConsoleSettings settings = {});
+
+}  // namespace kestrune

@@ -1,0 +1,42 @@
+// The only place that talks to the operating system directly: the terminal
+// (is it one, clearing it, one key press) and the durable replacement of a file.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kestrune::platform {
+
+// True when standard input or output is an interactive terminal.
+bool stdin_is_terminal();
+bool stdout_is_terminal();
+
+// True when the terminal understands the clearing escape sequence (TERM is set and not "dumb").
+bool terminal_can_clear();
+
+// Turns on escape-sequence processing where the console needs it (Windows); no-op elsewhere.
+void prepare_console();
+
+// Waits for exactly one key press on the terminal, without echo, and restores the terminal mode
+// afterwards, also when a signal ends the program during the wait. False when input has ended.
+bool wait_for_key();
+
+// The line end that text files use on this platform.
+#ifdef _WIN32
+inline constexpr const char* text_line_end = "\r\n";
+#else
+inline constexpr const char* text_line_end = "\n";
+#endif
+
+// The steps of a durable file replacement, in order; tests make one of them fail.
+enum class ReplaceStep { create, write, sync, close, rename };
+
+// Writes `contents` to a temporary file beside `path`, flushes it to disk and renames it over
+// `path`. On failure `path` keeps its old bytes, no temporary file is left, and the result
+// says which step failed and why.
+std::optional<std::string> replace_file(const std::string& path, const std::string& contents);
+
+// For tests: make the given step of the next replacements fail as the disk would (nullopt: none).
+void fail_replace_step_for_testing(std::optional<ReplaceStep> step);
+
+}  // namespace kestrune::platform

@@ -1,0 +1,4 @@
+// Kestrune: a text-mode role-playing game. The program takes no arguments.
+#include "core/game.hpp"
+
+int main() { return kestrune::run_game_on_console(); }

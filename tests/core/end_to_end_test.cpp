@@ -1,0 +1,71 @@
+// The built executable, run as a player would run it with answers piped in.
+#include <gtest/gtest.h>
+
+#include "support/run_binary.hpp"
+
+namespace kestrune::testing {
+namespace {
+
+const std::string reset_message = "Save file checksum incorrect, or no save file found. Character reset.\n\n";
+const std::string new_character_file =
+    "2\n2\n0\n0\n20\n20\n0\n100\n1\n100\n0\n0\n4600\n0\n"
+    "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0";
+
+TEST(EndToEnd, FirstStartThenSaveAndQuitThenLoad) {
+    ScratchDirectory directory;
+    BinaryRun first = run_game_binary(directory, "6\n7\n");
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(first.out.rfind(reset_message + "Welcome to Kestrune.\n", 0), 0u);
+    EXPECT_NE(first.out.find("Press any key to continue . . . \nKestrune v0.9\n"), std::string::npos);
+    EXPECT_NE(first.out.find("\fCurrent level: 1\n"), std::string::npos);
+    EXPECT_EQ(first.save, new_character_file);
+
+    BinaryRun second = run_game_binary(directory, "7\n");
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.out.rfind("Kestrune v0.9\n", 0), 0u);
+    EXPECT_EQ(second.save, new_character_file);
+}
+
+TEST(EndToEnd, AValidSaveLoadsWithoutReset) {
+    ScratchDirectory directory;
+    // Level 3, 475 experience needed, 1234 gold, karma -5, champion 2 beaten and the cape.
+    directory.write("Kestrune.sav",
+                    "6\n6\n2\n2\n40\n40\n300\n475\n3\n1234\n-5\n1\n" +
+                        std::to_string((6 + 6 + 2 + 2 + 40 + 40 + 3 - 5 + 1) * 1234 + 300 + 475 + 2 * 1337) +
+                        "\n0\n0\n0\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n1\n0\n0");
+    BinaryRun run = run_game_binary(directory, "6\n7\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("Kestrune v0.9\n", 0), 0u);
+    EXPECT_NE(run.out.find("Current level: 3\nAttack: 6\nDefense: 6\nMp: 2/2\nHp: 40/40\nExperience: 300/475\n"
+                           "Gold: 1234\n\n"),
+              std::string::npos);
+    EXPECT_EQ(run.save, directory.read("Kestrune.sav"));
+}
+
+TEST(EndToEnd, EndOfInputStopsWithStatusOneAndKeepsTheOldSave) {
+    ScratchDirectory directory;
+    directory.write("Kestrune.sav", "not a save");
+    BinaryRun run = run_game_binary(directory, "6\n0\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Kestrune: the input ended, so the game stopped without saving.\n");
+    EXPECT_EQ(run.save, "not a save");
+}
+
+TEST(EndToEnd, PipedOutputMarksEachClearWithAFormFeed) {
+    ScratchDirectory directory;
+    BinaryRun run = run_game_binary(directory, "9\n7\n");
+    EXPECT_NE(run.out.find("Your choice: \f\fNot a valid choice.\n\n"), std::string::npos);
+    EXPECT_EQ(run.out.find("\x1b["), std::string::npos);
+}
+
+TEST(EndToEnd, AFailedSaveIsReported) {
+    ScratchDirectory directory;
+    std::filesystem::create_directory(directory.path() / "Kestrune.sav");
+    BinaryRun run = run_game_binary(directory, "7\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("could not save Kestrune.sav"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace kestrune::testing

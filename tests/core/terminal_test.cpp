@@ -1,0 +1,75 @@
+// The game in a real pseudo-terminal: escape sequences clear the screen, a pause waits for
+// exactly one key, and the terminal's mode is restored afterwards, also after an interruption.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+#include "support/pseudo_terminal.hpp"
+#include "support/run_binary.hpp"
+
+namespace kestrune::testing {
+namespace {
+
+bool line_mode(const termios& mode) { return (mode.c_lflag & ICANON) != 0 && (mode.c_lflag & ECHO) != 0; }
+
+// The prompt is visible a moment before the game switches the terminal to single keys.
+bool reaches_key_mode(const PseudoTerminalGame& game) {
+    for (int wait = 0; wait < 200; ++wait) {
+        if (!line_mode(game.mode())) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST(Terminal, PauseWaitsForOneKeyAndRestoresTheTerminal) {
+    ScratchDirectory directory;
+    PseudoTerminalGame game(directory.path().string());
+    ASSERT_TRUE(game.read_until("Press any key to continue . . . "));
+    EXPECT_TRUE(reaches_key_mode(game)) << "the pause reads a key without echo";
+
+    // Nothing happens until a key is pressed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(game.read_until("Kestrune v0.9", std::chrono::milliseconds(1)));
+    game.type("x");
+    ASSERT_TRUE(game.read_until("Your choice: "));
+    EXPECT_TRUE(line_mode(game.mode()));
+
+    game.type("6\n");
+    ASSERT_TRUE(game.read_until("Gold: 100"));
+    EXPECT_NE(game.output().find("\x1b[H\x1b[2J\x1b[3JCurrent level: 1"), std::string::npos);
+
+    game.type("7\n");
+    ASSERT_TRUE(game.read_until("Press any key to continue . . . ", std::chrono::seconds(5)));
+    game.type(" ");
+    EXPECT_EQ(game.wait_for_exit(), 0);
+    EXPECT_TRUE(directory.read("Kestrune.sav").has_value());
+}
+
+TEST(Terminal, DumbTerminalGetsFormFeeds) {
+    ScratchDirectory directory;
+    PseudoTerminalGame game(directory.path().string(), "dumb");
+    ASSERT_TRUE(game.read_until("Press any key to continue . . . "));
+    game.type("x");
+    ASSERT_TRUE(game.read_until("Your choice: "));
+    game.type("6\n");
+    ASSERT_TRUE(game.read_until("Gold: 100"));
+    EXPECT_NE(game.output().find("\fCurrent level: 1"), std::string::npos);
+    EXPECT_EQ(game.output().find("\x1b["), std::string::npos);
+}
+
+TEST(Terminal, InterruptionDuringAPauseRestoresTheTerminal) {
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        ScratchDirectory directory;
+        PseudoTerminalGame game(directory.path().string());
+        ASSERT_TRUE(game.read_until("Press any key to continue . . . "));
+        ASSERT_TRUE(reaches_key_mode(game));
+        game.send_signal(signal_number);
+        EXPECT_EQ(game.wait_for_exit(), 128 + signal_number);
+        EXPECT_TRUE(line_mode(game.mode())) << "signal " << signal_number;
+        EXPECT_FALSE(directory.read("Kestrune.sav").has_value());
+    }
+}
+
+}  // namespace
+}  // namespace kestrune::testing

@@ -1,0 +1,44 @@
+#include "support/game_test.hpp"
+
+namespace kestrune::testing {
+
+void GameTest::SetUp() {
+    game = GameState{};
+    clear_scripted_random();
+    seed_random(12345);
+    attach_console(input_, output_);
+}
+
+void GameTest::TearDown() {
+    EXPECT_TRUE(scripted_random_used_up()) << "the test scripted more random draws than the game took";
+    clear_scripted_random();
+}
+
+void GameTest::type(const std::string& answers) {
+    input_.str(answers);
+    input_.clear();
+}
+
+std::string GameTest::take_printed() {
+    std::string text = output_.str();
+    output_.str("");
+    return text;
+}
+
+namespace {
+
+// Finds the first r whose draw gives k, by the draws' own rule (r / 32768 scaled, truncated).
+std::int32_t first_r_giving(std::int32_t k, double scale, double offset) {
+    for (std::int32_t r = 0; r < 32768; ++r)
+        if (static_cast<std::int32_t>(r / 32768.0 * scale + offset) == k) return r;
+    ADD_FAILURE() << "no generator value gives " << k;
+    return 0;
+}
+
+}  // namespace
+
+std::int32_t r_for_roll(std::int32_t k, std::int32_t n) { return first_r_giving(k, n, 1); }
+
+std::int32_t r_for_upto(std::int32_t k, std::int32_t x) { return first_r_giving(k, x + 1.0, 0); }
+
+}  // namespace kestrune::testing

@@ -1,0 +1,74 @@
+#include "support/pseudo_terminal.hpp"
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "support/run_binary.hpp"
+
+namespace kestrune::testing {
+
+PseudoTerminalGame::PseudoTerminalGame(const std::string& directory, const std::string& term) {
+    child_ = forkpty(&master_, nullptr, nullptr, nullptr);
+    if (child_ < 0) throw std::runtime_error("forkpty failed");
+    if (child_ == 0) {
+        if (chdir(directory.c_str()) != 0) _exit(127);
+        setenv("TERM", term.c_str(), 1);
+        const std::string binary = game_binary();
+        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+}
+
+PseudoTerminalGame::~PseudoTerminalGame() {
+    if (child_ > 0) {
+        kill(child_, SIGKILL);
+        waitpid(child_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+}
+
+bool PseudoTerminalGame::read_until(const std::string& text, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (output_.find(text) == std::string::npos) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd ready{master_, POLLIN, 0};
+        if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0) return output_.find(text) != std::string::npos;
+        output_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+void PseudoTerminalGame::type(const std::string& keys) {
+    if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
+        throw std::runtime_error("cannot type on the pseudo-terminal");
+}
+
+void PseudoTerminalGame::send_signal(int signal_number) { kill(child_, signal_number); }
+
+termios PseudoTerminalGame::mode() const {
+    termios current{};
+    tcgetattr(master_, &current);
+    return current;
+}
+
+int PseudoTerminalGame::wait_for_exit() {
+    int raw = 0;
+    // Keep draining the terminal so that a game writing its last screen never blocks.
+    while (waitpid(child_, &raw, WNOHANG) == 0) read_until("\x01never\x01", std::chrono::milliseconds(50));
+    child_ = -1;
+    if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+}  // namespace kestrune::testing

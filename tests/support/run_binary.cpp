@@ -1,0 +1,54 @@
+#include "support/run_binary.hpp"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace kestrune::testing {
+
+ScratchDirectory::ScratchDirectory() {
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path_ = std::filesystem::temp_directory_path() / ("kestrune-test-" + std::to_string(entropy()));
+        if (std::filesystem::create_directory(path_)) return;
+    }
+    throw std::runtime_error("cannot create a scratch directory");
+}
+
+ScratchDirectory::~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void ScratchDirectory::write(const std::string& name, const std::string& contents) const {
+    std::ofstream(path_ / name, std::ios::binary) << contents;
+}
+
+std::optional<std::string> ScratchDirectory::read(const std::string& name) const {
+    std::ifstream file(path_ / name, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+std::string game_binary() { return KESTRUNE_BINARY; }
+
+BinaryRun run_game_binary(const ScratchDirectory& directory, const std::string& input) {
+    directory.write(".input", input);
+    const std::string command =
+        "cd '" + directory.path().string() + "' && '" + game_binary() + "' < .input > .output 2> .errors";
+    const int raw = std::system(command.c_str());
+    BinaryRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = directory.read(".output").value_or("");
+    run.err = directory.read(".errors").value_or("");
+    run.save = directory.read("Kestrune.sav");
+    return run;
+}
+
+}  // namespace kestrune::testing

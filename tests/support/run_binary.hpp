@@ -1,0 +1,39 @@
+// Runs the built game as a player would from a shell: in a scratch directory, answers piped in.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace kestrune::testing {
+
+struct BinaryRun {
+    std::string out;                  // standard output
+    std::string err;                  // standard error
+    int status = -1;                  // exit status
+    std::optional<std::string> save;  // Kestrune.sav afterwards, if present
+};
+
+// A fresh directory under the system's temporary directory, removed with the object.
+class ScratchDirectory {
+public:
+    ScratchDirectory();
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    void write(const std::string& name, const std::string& contents) const;
+    std::optional<std::string> read(const std::string& name) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// The path of the built executable.
+std::string game_binary();
+
+// Runs the game in `directory` with `input` on standard input.
+BinaryRun run_game_binary(const ScratchDirectory& directory, const std::string& input);
+
+}  // namespace kestrune::testing
