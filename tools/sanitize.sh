@@ -1,0 +1,23 @@
+#!/bin/sh
+# Builds the game and every test with AddressSanitizer and UndefinedBehaviorSanitizer (installing
+# what is missing) and runs them all. Where Clang can build libFuzzer targets, the build is a
+# Clang one with the fuzz targets on, and each fuzz target runs for a few seconds among the tests.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build/sanitize"
+"$root/tools/install-deps.sh" --tests
+
+configure() {
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_WARNINGS_AS_ERRORS=ON \
+        -DKESTRUNE_SANITIZE=ON "$@"
+}
+if command -v clang++ >/dev/null 2>&1 && configure -DCMAKE_CXX_COMPILER=clang++ -DKESTRUNE_FUZZ=ON; then
+    :
+else
+    echo "sanitize.sh: no working libFuzzer; building with the sanitizers alone." >&2
+    rm -rf "$build"
+    configure -DKESTRUNE_FUZZ=OFF
+fi
+cmake --build "$build" -j "$(nproc)"
+cd "$build"
+ctest --output-on-failure -j "$(nproc)"
