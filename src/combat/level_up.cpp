@@ -3,6 +3,10 @@
 // level 21, after which the threshold stays 0 and nothing more is due.
 #include "combat/level_up.hpp"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 #include "core/console.hpp"
 #include "core/game_state.hpp"
 
@@ -26,24 +30,28 @@ void gain_level() {
     game.karma += 10;
 }
 
-// Teaches, in menu order, every spell the level allows and the character lacks: a character
-// whose spells lag behind its level can learn several at once.
+// The level at which each spell is taught, in menu order, and the line that announces it.
+struct SpellLesson {
+    std::int32_t level;
+    const char* message;
+};
+
+constexpr std::array<SpellLesson, 4> spell_lessons{{
+    {2, "You learned fireball!\n\n"},
+    {4, "You learned cure!\n\n"},
+    {6, "You learned weakness!\n\n"},
+    {8, "You learned Lightning bolt!\n\n"},
+}};
+
+// Teaches, in menu order, every spell the level allows and the character lacks: spell n is
+// taught while fewer than n are known, so a character behind its level can learn several at once.
 void teach_spells() {
-    if (game.spells_known <= 0 && game.level >= 2) {
-        out() << "You learned fireball!\n\n";
-        game.spells_known += 1;
-    }
-    if (game.spells_known <= 1 && game.level >= 4) {
-        out() << "You learned cure!\n\n";
-        game.spells_known += 1;
-    }
-    if (game.spells_known <= 2 && game.level >= 6) {
-        out() << "You learned weakness!\n\n";
-        game.spells_known += 1;
-    }
-    if (game.spells_known <= 3 && game.level >= 8) {
-        out() << "You learned Lightning bolt!\n\n";
-        game.spells_known += 1;
+    for (std::int32_t rank = 1; rank <= 4; ++rank) {
+        const SpellLesson& lesson = spell_lessons[static_cast<std::size_t>(rank - 1)];
+        if (game.spells_known < rank && game.level >= lesson.level) {
+            out() << lesson.message;
+            game.spells_known += 1;
+        }
     }
 }
 

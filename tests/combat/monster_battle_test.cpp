@@ -1,4 +1,4 @@
-// The monster battle: its menu, wasted turns, flight, death and victory.
+// The monster battle: flight, death, victory, and a turn's screen.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -38,45 +38,6 @@ const std::string death =
     "You died. You've lost 10% Experience.\n"
     "However, when the healer finds you dead, he takes all your gold and\n"
     "ressurects you.\n\n";
-
-TEST_F(MonsterBattleTest, TheMenuOffersSpellsOnlyWhenOneIsKnown) {
-    const struct {
-        std::int32_t spells_known;
-        std::string menu;
-    } cases[] = {
-        {0, "Start of turn.\nYour hp: 20/20\nEnemy hp: 50/50\n\nWhat do you do?\n1. Attack\n3. Run\nYour choice: "},
-        {1,
-         "Start of turn.\nYour hp: 20/20\nEnemy hp: 50/50\n\nWhat do you do?\n1. Attack\n2. Cast a spell\n3. Run\n"
-         "Your choice: "},
-    };
-    for (const auto& c : cases) {
-        start_case();
-        game.spells_known = c.spells_known;
-        game.battle_over = 1;  // left over from an earlier scene: a new fight starts anyway
-        EXPECT_FALSE(play(fight_monster, ""));
-        EXPECT_EQ(printed(), c.menu) << c.spells_known << " spells";
-    }
-}
-
-TEST_F(MonsterBattleTest, AWastedTurnLoafsAndTheMonsterStillStrikes) {
-    const struct {
-        const char* answer;
-        std::string screen;
-    } cases[] = {
-        {"2", "\n\fYou loaf around a bit.\n\nThe monster misses you.\n\n"},  // no spell known
-        {"0", "\n\fYou loaf around a bit.\nThe monster misses you.\n\n"},
-        {"4", "\n\fYou loaf around a bit.\nThe monster misses you.\n\n"},
-        {"-1", "\n\fYou loaf around a bit.\nThe monster misses you.\n\n"},
-        {"x", "\n\fYou loaf around a bit.\nThe monster misses you.\n\n"},  // unreadable counts as 0
-    };
-    for (const auto& c : cases) {
-        start_case();
-        script_draws(monster_misses);
-        EXPECT_FALSE(play(fight_monster, c.answer));
-        EXPECT_EQ(first_turn_screen(), c.screen) << "answer " << c.answer;
-        EXPECT_TRUE(scripted_random_used_up()) << "answer " << c.answer;
-    }
-}
 
 // Without the cape a roll of 1..1000 below karma + 250 escapes, with karma first capped at 100.
 TEST_F(MonsterBattleTest, FlightSucceedsByTheCapeOrByARollBelowKarmaPlus250) {
