@@ -85,7 +85,7 @@ void play_turn() {
         attack_enemy("opponent");
     } else if (game.choice == 2 && game.spells_known != 0) {
         cast_spell();
-    } else {
+    } else {  // 3 included: there is no flight from a duel
         clear_screen();
         out() << "You loaf around a bit.\n";
     }
@@ -94,6 +94,7 @@ void play_turn() {
     game.damage = 2 * attack_draw + game.enemy_level - random_upto(game.defense);
     take_enemy_blow("opponent");
 
+    // Death is checked first: a character killed in the turn that felled the opponent wins nothing.
     if (game.hp <= 0) lose();
     if (game.enemy_hp <= 0 && game.battle_over == 0) win();
 }

@@ -71,7 +71,7 @@ void play_turn() {
         attack_enemy("monster");
     } else if (game.choice == 2 && game.spells_known != 0) {
         cast_spell();
-    } else if (game.choice == 2) {
+    } else if (game.choice == 2) {  // no spell known: the turn is wasted with one more newline
         clear_screen();
         out() << "You loaf around a bit.\n\n";
     } else if (game.choice == 3) {
@@ -85,6 +85,7 @@ void play_turn() {
     game.damage = attack_draw - random_upto(game.defense) + 1;
     take_enemy_blow("monster");
 
+    // Death is checked first: a character killed in the turn that felled the monster wins nothing.
     if (game.hp <= 0) die();
     if (game.enemy_hp <= 0 && game.battle_over == 0) win();
 }
