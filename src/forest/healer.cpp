@@ -14,12 +14,14 @@ namespace {
 // Negative when regeneration has pushed hp above max_hp: the healer then pays for the excess.
 std::int32_t full_heal_cost() { return (game.max_hp - game.hp) * game.level; }
 
+// The partial heal is offered only when this is false.
+bool full_heal_affordable() { return game.gold >= full_heal_cost(); }
+
 // Hit points the purse pays for in a partial heal; the remainder below `level` stays in it.
 std::int32_t affordable_hp() { return game.gold / game.level; }
 
 void heal_fully() {
-    clear_screen();
-    if (game.gold < full_heal_cost()) {
+    if (!full_heal_affordable()) {
         out() << "You look in your purse, but there just isn't enough gold.\n\n";
         return;
     }
@@ -31,13 +33,7 @@ void heal_fully() {
     game.healer_flag = 0;
 }
 
-// Offered only when the full heal is out of reach.
 void heal_what_is_affordable() {
-    clear_screen();
-    if (game.gold >= full_heal_cost()) {
-        out() << "Not a valid choice.\n\n";
-        return;
-    }
     const std::int32_t healed = affordable_hp();
     game.hp += healed;
     game.gold -= healed * game.level;
@@ -53,7 +49,7 @@ void run_hut_turn() {
           << "she says. You think about it for a moment, and you find that to be an\n"
           << "affordable price.\n";
     out() << "1. Full heal(" << full_heal_cost() << " gold.)\n";
-    if (game.gold < full_heal_cost())
+    if (!full_heal_affordable())
         out() << "2. Heal what you can afford.(" << affordable_hp() << "hp, " << affordable_hp() * game.level
               << " gold.)\n";
     out() << "3. Go back to the forest.\n"
@@ -62,22 +58,16 @@ void run_hut_turn() {
           << "Your choice: ";
     game.choice = 0;
     read_number();
-    switch (game.choice) {
-        case 1:
-            heal_fully();
-            break;
-        case 2:
-            heal_what_is_affordable();
-            break;
-        case 3:
-            clear_screen();
-            out() << "You decide you have no buisniess here, so you exit to the forest.\n\n";
-            game.healer_flag = 0;
-            break;
-        default:
-            clear_screen();
-            out() << "Not a valid choice.\n\n";
-            break;
+    clear_screen();
+    if (game.choice == 1) {
+        heal_fully();
+    } else if (game.choice == 2 && !full_heal_affordable()) {
+        heal_what_is_affordable();
+    } else if (game.choice == 3) {
+        out() << "You decide you have no buisniess here, so you exit to the forest.\n\n";
+        game.healer_flag = 0;
+    } else {
+        out() << "Not a valid choice.\n\n";
     }
 }
 
