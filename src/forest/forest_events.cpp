@@ -53,7 +53,7 @@ void meet_gnome() {
             out() << "You were gonna buy his weapon, but you don't have enough gold pieces.\n\n";
         } else if (game.choice == 2) {
             out() << "You feel a little bad about killing an innocent being, but you got yourself\n"
-                  << "a good weapon out of it, so you don't really care.\n\n";
+                  << "a good weapon out of it, so you don't really care.\n";
             game.attack += 1;
             game.karma -= 25;
             game.forest_event_flag = 0;
@@ -73,7 +73,7 @@ void meet_old_man() {
           << "white beard. He studies you for a while, then says: \"I see great potential\n"
           << "in you. Let me teach you some more magic.\"\n"
           << "You train with him for a couple of hours, and when he leaves you feel a\n"
-          << "little better with magic.\n\n";
+          << "little better with magic.\n";
     game.mp += 1;
     game.max_mp += 1;
 }
@@ -86,7 +86,7 @@ void meet_fairy() {
           << "After a couple of minutes the monster does turn back into a man. The fairy\n"
           << "whispers something in his ear, and he thanks you with a potion from his\n"
           << "backpack. You drink the potion, and as it goes down you feel your skin\n"
-          << "harden.\n\n";
+          << "harden.\n";
     game.defense += 1;
     game.karma += 5;
     game.hp += 1;
@@ -112,7 +112,7 @@ void meet_beggar() {
     out() << "A beggar in rags comes up to you and asks you for a single gold piece.\n"
           << "As soon as you open your purse he snatches it out of your hands and runs\n"
           << "off into the dense forest, where you soon lose sight of him. Luckily, not\n"
-          << "all of your gold was in that purse.\n\n";
+          << "all of your gold was in that purse.\n";
     game.gold /= 2;
 }
 
@@ -120,7 +120,7 @@ void find_fountain() {
     out() << "Something special!\n"
           << "You come to a small clearing with a small fountain in the middle of it.\n"
           << "You drink from the fountain and fall asleep at once. When you wake up, you\n"
-          << "feel a lot better.\n\n";
+          << "feel a lot better.\n";
     game.max_mp += 1;
     game.mp = game.max_mp;
     game.max_hp += 1;

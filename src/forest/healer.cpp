@@ -29,7 +29,7 @@ void heal_fully() {
     game.hp = game.max_hp;
     out() << "The healer rubs a thick salve on your wounds, and one by one they all go\n"
           << "away. You pay her what you owe, thank her, and walk back out into the\n"
-          << "forest.\n\n";
+          << "forest.\n";
     game.healer_flag = 0;
 }
 
@@ -40,7 +40,7 @@ void heal_what_is_affordable() {
     out() << "The healer looks at your wounds and tends to the ones that hurt the most.\n"
           << "She does as much as your gold can pay for, and not one bit more.\n"
           << "You pay her, thank her, and walk back into the forest, feeling a little\n"
-          << "better than before.\n\n";
+          << "better than before.\n";
     game.healer_flag = 0;
 }
 

@@ -52,7 +52,7 @@ TEST(ForestEndToEnd, FightHealAndGoBackToTheVillage) {
                                              "2. Go to the healer's hut to regain some hp.\n",
                                              "begins to speak: \"I take 1 gold piece",
                                              "1. Full heal(",
-                                             "walk back out into the\nforest.\n\nCurrent level: 1\n",
+                                             "walk back out into the\nforest.\nCurrent level: 1\n",
                                              "Hp: 1000/1000\n",
                                              "\fYou decide you want to go back to the village.\n\n"
                                              "You are standing in a small village",

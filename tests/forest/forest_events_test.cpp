@@ -118,7 +118,7 @@ TEST_F(ForestEventTest, GnomeSellsKillsOrIsLeftAlone) {
     const std::string bought = "You give the gnome the 200 he asked for, and you get his weapon.\n\n";
     const std::string killed =
         "You feel a little bad about killing an innocent being, but you got yourself\n"
-        "a good weapon out of it, so you don't really care.\n\n";
+        "a good weapon out of it, so you don't really care.\n";
     const std::string walked = "You simply walk away.\n\n";
     const Case cases[] = {
         {"buys with exactly 200", 200, "1", bought, 1, 3, 0, 11},
@@ -176,7 +176,8 @@ TEST_F(ForestEventTest, BeggarPaysBackTheGoodDeedOnceThenRobs) {
     for (std::int32_t gold_after : {5050, 2525, 1262}) {
         run_event(5);
         const std::string text = take_printed();
-        EXPECT_EQ(count(text, "\n"), 6u);
+        // "Something special!" and the four lines of the theft, with no empty line after them.
+        EXPECT_EQ(count(text, "\n"), 5u);
         EXPECT_NE(text.find("the dense forest"), std::string::npos);
         EXPECT_EQ(game.gold, gold_after);
         EXPECT_EQ(game.karma, 6);

@@ -23,7 +23,7 @@ const std::string forest_menu =
     "3. Go back to the village.\n"
     "Your choice: ";
 const std::string departure = "\fYou decide you want to go back to the village.\n\n";
-const std::string old_man_lesson = "little better with magic.\n\n";
+const std::string old_man_lesson = "little better with magic.\n";
 
 class ForestTest : public GameTest {
 protected:
@@ -145,7 +145,7 @@ TEST_F(ForestTest, TheHealersHutOpensFromChoiceTwoAndReturnsToTheForest) {
     type("2 1 3");
     enter_forest();
     EXPECT_NE(printed().find("\"I take 1 gold piece for each level"), std::string::npos);
-    EXPECT_NE(printed().find("forest.\n\nCurrent level: 1\nAttack: 2\nDefense: 2\nMp: 0/0\nHp: 20/20\n"),
+    EXPECT_NE(printed().find("forest.\nCurrent level: 1\nAttack: 2\nDefense: 2\nMp: 0/0\nHp: 20/20\n"),
               std::string::npos);
     EXPECT_EQ(game.gold, 95);
     EXPECT_EQ(game.scene_flag, 0);

@@ -23,12 +23,12 @@ const std::string speech =
 const std::string full_heal_text =
     "The healer rubs a thick salve on your wounds, and one by one they all go\n"
     "away. You pay her what you owe, thank her, and walk back out into the\n"
-    "forest.\n\n";
+    "forest.\n";
 const std::string partial_heal_text =
     "The healer looks at your wounds and tends to the ones that hurt the most.\n"
     "She does as much as your gold can pay for, and not one bit more.\n"
     "You pay her, thank her, and walk back into the forest, feeling a little\n"
-    "better than before.\n\n";
+    "better than before.\n";
 const std::string leave_text = "You decide you have no buisniess here, so you exit to the forest.\n\n";
 const std::string not_valid = "Not a valid choice.\n\n";
 const std::string no_gold = "You look in your purse, but there just isn't enough gold.\n\n";
