@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "arena/arena_hall.hpp"
 #include "core/console.hpp"
 #include "core/game_state.hpp"
 
@@ -66,6 +67,9 @@ void village_loop() {
             continue;
         }
         switch (game.choice) {
+            case 5:
+                enter_arena();
+                break;
             case 6:
                 show_stats();
                 break;

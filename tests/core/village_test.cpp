@@ -95,10 +95,10 @@ TEST_F(VillageTest, AnUnreadableAnswerKeepsTheLastChoice) {
 }
 
 TEST_F(VillageTest, ScenesNotYetOpenReturnToTheMenuAtOnce) {
-    type("1 2 3 4 5 7");
+    type("1 2 3 4 7");
     village_loop();
     std::string expected;
-    for (int scene = 1; scene <= 5; ++scene) expected += menu + "\f";
+    for (int scene = 1; scene <= 4; ++scene) expected += menu + "\f";
     EXPECT_EQ(printed(), expected + menu + "\f" + credits + pause_prompt);
 }
 
