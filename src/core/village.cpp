@@ -6,6 +6,8 @@
 #include "arena/arena_hall.hpp"
 #include "core/console.hpp"
 #include "core/game_state.hpp"
+#include "village/pub.hpp"
+#include "village/stores.hpp"
 
 namespace kestrune {
 
@@ -67,6 +69,15 @@ void village_loop() {
             continue;
         }
         switch (game.choice) {
+            case 2:
+                visit_weapon_store();
+                break;
+            case 3:
+                visit_armor_store();
+                break;
+            case 4:
+                enter_pub();
+                break;
             case 5:
                 enter_arena();
                 break;

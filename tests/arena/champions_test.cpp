@@ -140,9 +140,10 @@ TEST_F(RosterTest, GoldEqualToTheStakeStartsTheDuelWithoutHealing) {
     game.next_level_experience = 0;
     // One blow fells Garrow Thistle; his answer hits for 1.
     script_random({10000, r_for_upto(0, 5), r_for_upto(0, 2), r_for_upto(0, 2)});
+    const std::string list_before = champion_list();
     type("1 1");
     choose_champion();
-    const std::string after_pick = champion_list() + "\fStart of turn.\nYour hp: 15/20\nOpponent hp: 30/30\n";
+    const std::string after_pick = list_before + "\fStart of turn.\nYour hp: 15/20\nOpponent hp: 30/30\n";
     EXPECT_EQ(printed().rfind(after_pick, 0), 0u) << printed();
     EXPECT_EQ(game.roster_flag, 0);
     EXPECT_EQ(game.champions_beaten[1], 1);
