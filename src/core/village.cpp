@@ -3,8 +3,10 @@
 
 #include <cstdint>
 
+#include "arena/arena_hall.hpp"
 #include "core/console.hpp"
 #include "core/game_state.hpp"
+#include "forest/forest.hpp"
 #include "village/pub.hpp"
 #include "village/stores.hpp"
 
@@ -68,6 +70,9 @@ void village_loop() {
             continue;
         }
         switch (game.choice) {
+            case 1:
+                enter_forest();
+                break;
             case 2:
                 visit_weapon_store();
                 break;
@@ -76,6 +81,9 @@ void village_loop() {
                 break;
             case 4:
                 enter_pub();
+                break;
+            case 5:
+                enter_arena();
                 break;
             case 6:
                 show_stats();
@@ -86,9 +94,6 @@ void village_loop() {
             case 0:
                 show_credits();
                 pause();
-                break;
-            default:
-                // The forest, the stores, the pub and the arena open here as they are built.
                 break;
         }
     }
