@@ -15,18 +15,12 @@
 namespace kestrune::testing {
 namespace {
 
-// Games through run_game inside a scratch directory that holds the save file.
-class WholeGameTest : public GameTest {
+// Whole games through run_game, with a fixed seed.
+class WholeGameTest : public GameInScratchDirectoryTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(directory_.path());
-    }
     void TearDown() override {
         platform::fail_replace_step_for_testing(std::nullopt);
-        std::filesystem::current_path(previous_);
-        GameTest::TearDown();
+        GameInScratchDirectoryTest::TearDown();
     }
     // Plays a whole game with a fixed seed; returns the exit status.
     int play(const std::string& answers) {
@@ -40,8 +34,6 @@ protected:
         return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
     }
 
-    ScratchDirectory directory_;
-    std::filesystem::path previous_;
     std::ostringstream errors_;
 };
 
