@@ -108,7 +108,7 @@ extern "C" void restore_and_reraise(int signal_number) {
     std::raise(signal_number);
 }
 
-constexpr int interrupting_signals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int interrupting_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 std::string directory_of(const std::string& path) {
     const auto slash = path.find_last_of('/');

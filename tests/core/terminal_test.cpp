@@ -58,17 +58,33 @@ TEST(Terminal, DumbTerminalGetsFormFeeds) {
     EXPECT_EQ(game.output().find("\x1b["), std::string::npos);
 }
 
-// The whole mode, as `stty -g` prints it, is the same after the game as before it.
+// The whole mode, as `stty -g` prints it, is the same after the game as before it, whether the
+// interruption is typed (Ctrl-C or Ctrl-backslash) or sent.
 TEST(Terminal, InterruptionDuringAPauseRestoresTheTerminal) {
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct Case {
+        const char* name;
+        const char* typed;  // the key that interrupts, or nullptr to send the signal
+        int signal_number;
+    };
+    const Case cases[] = {
+        {"Ctrl-C", "\x03", SIGINT},
+        {"Ctrl-\\", "\x1c", SIGQUIT},
+        {"SIGTERM", nullptr, SIGTERM},
+        {"SIGHUP", nullptr, SIGHUP},
+    };
+    for (const Case& c : cases) {
         ScratchDirectory directory;
         PseudoTerminalGame game(directory.path().string());
-        ASSERT_TRUE(game.read_until("Press any key to continue . . . "));
-        ASSERT_TRUE(reaches_key_mode(game));
-        game.send_signal(signal_number);
-        EXPECT_EQ(game.wait_for_exit(), 128 + signal_number);
-        EXPECT_EQ(game.settings_now(), game.settings_before()) << "signal " << signal_number;
-        EXPECT_FALSE(directory.read("Kestrune.sav").has_value());
+        ASSERT_TRUE(game.read_until("Press any key to continue . . . ")) << c.name;
+        ASSERT_TRUE(reaches_key_mode(game)) << c.name;
+        if (c.typed != nullptr) {
+            game.type(c.typed);
+        } else {
+            game.send_signal(c.signal_number);
+        }
+        EXPECT_EQ(game.wait_for_exit(), 128 + c.signal_number) << c.name;
+        EXPECT_EQ(game.settings_now(), game.settings_before()) << c.name;
+        EXPECT_FALSE(directory.read("Kestrune.sav").has_value()) << c.name;
     }
 }
 
