@@ -141,31 +141,36 @@ public:
         }
     }
 
-    // One answer as a player might type it, with its line end.
-    std::string answer() {
+    // One answer as a player might type it, with its line end. Seven, which saves and quits at
+    // the village, comes in `quit_per_mille` of the answers, so that sessions play long or short.
+    std::string answer(std::uint32_t quit_per_mille) {
         static const char* const odd[] = {
-            "abc",         "x",          "-",           "+",    "+-1", "-3", "+2", "99999999999999999999",
-            "-2147483649", "2147483647", "-2147483648", "0790", "",    "  ", "4x", "1 2",
-            "\t7",         "0007"};
-        const std::uint32_t kind = below(100);
+            "abc",         "x",    "-", "+",  "+-1", "-3",  "+2",  "99999999999999999999", "-2147483649", "2147483647",
+            "-2147483648", "0790", "",  "  ", "4x",  "1 2", "0007"};
+        static const char* const small[] = {"0", "1", "2", "3", "4", "5", "6", "8", "9"};
         std::string text;
-        if (kind < 60)
-            text = std::to_string(below(10));
-        else if (kind < 68)
-            text = std::to_string(below(25));
-        else if (kind < 72)
-            text = std::to_string(below(20000));
-        else if (kind < 75)
-            text = "6\n7";  // the stats and then Save and quit, when in the village
-        else
-            text = odd[below(std::size(odd))];
+        if (below(1000) < quit_per_mille) {
+            text = chance(50) ? "7" : "6\n7";  // with the stats just before, when in the village
+        } else {
+            const std::uint32_t kind = below(100);
+            if (kind < 65)
+                text = small[below(std::size(small))];
+            else if (kind < 75)
+                text = std::to_string(10 + below(15));
+            else if (kind < 80)
+                text = std::to_string(below(20000));
+            else
+                text = odd[below(std::size(odd))];
+        }
         return text + (chance(85) ? "\n" : " ");
     }
 
     std::string answers() {
         std::string text = "6\n";  // the loaded character's stats come first
-        const std::uint32_t count = 1 + below(chance(20) ? 2000 : 300);
-        for (std::uint32_t i = 0; i < count; ++i) text += answer();
+        constexpr std::uint32_t quit_rates[] = {2, 10, 60};
+        const std::uint32_t quit_per_mille = quit_rates[below(std::size(quit_rates))];
+        const std::uint32_t count = 1 + below(chance(20) ? 3000 : 400);
+        for (std::uint32_t i = 0; i < count; ++i) text += answer(quit_per_mille);
         return text;
     }
 
@@ -185,12 +190,13 @@ TEST(Soak, RandomGamesFromRandomSavesEndAndKeepWhatWasShown) {
     ScratchDirectory directory;
     std::optional<std::string> save;  // what Kestrune.sav holds before the session
     bool save_is_valid = false;       // ... and whether its checksum matches
+    bool just_saved = false;          // the last session ended through Save and quit
     int saved_sessions = 0;
 
-    for (int session = 0; session < session_count; ++session) {
+    // Every file that a session saves is loaded by the next one, the last one's included.
+    for (int session = 0; session < session_count || just_saved; ++session) {
         SCOPED_TRACE("session " + std::to_string(session));
-        // Keep the last session's file most of the time, so that each save is loaded again.
-        const bool keep = save_is_valid ? soak.chance(60) : soak.chance(20);
+        const bool keep = just_saved || (save_is_valid ? soak.chance(40) : soak.chance(20));
         if (!keep) {
             save_is_valid = soak.chance(70);
             save = save_is_valid ? std::optional<std::string>(soak.valid_save()) : soak.broken_save();
@@ -215,6 +221,7 @@ TEST(Soak, RandomGamesFromRandomSavesEndAndKeepWhatWasShown) {
         if (run.status == 1) {
             EXPECT_EQ(run.err, "Kestrune: the input ended, so the game stopped without saving.\n");
             ASSERT_EQ(after, save) << "a game that was not saved changed the file";
+            just_saved = false;
             continue;
         }
         EXPECT_EQ(run.err, "");
@@ -224,7 +231,8 @@ TEST(Soak, RandomGamesFromRandomSavesEndAndKeepWhatWasShown) {
         }
         ++saved_sessions;
         save = after;
-        save_is_valid = true;  // the next session that keeps it checks that it loads without a reset
+        save_is_valid = true;
+        just_saved = true;
     }
     // Without sessions that save, the checks on saving would have proved nothing.
     EXPECT_GT(saved_sessions, session_count / 10);
