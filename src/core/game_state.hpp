@@ -46,7 +46,6 @@ struct GameState {
     std::int32_t scene_flag = 1;         // village runs until 2; forest while 1; pub while 0
     std::int32_t healer_flag = 1;        // the healer's hut runs while 1
     std::int32_t forest_event_flag = 1;  // the gnome's offer stays open while 1
-    std::int32_t pub_event_flag = 1;     // the dice game runs while 1
     std::int32_t arena_flag = 1;         // the arena hall runs while 1
     std::int32_t roster_flag = 1;        // the champion list runs while 1
     std::int32_t choice = 0;             // last number read, or an event number drawn

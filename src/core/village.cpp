@@ -5,6 +5,8 @@
 
 #include "core/console.hpp"
 #include "core/game_state.hpp"
+#include "village/pub.hpp"
+#include "village/stores.hpp"
 
 namespace kestrune {
 
@@ -66,6 +68,15 @@ void village_loop() {
             continue;
         }
         switch (game.choice) {
+            case 2:
+                visit_weapon_store();
+                break;
+            case 3:
+                visit_armor_store();
+                break;
+            case 4:
+                enter_pub();
+                break;
             case 6:
                 show_stats();
                 break;

@@ -95,11 +95,9 @@ TEST_F(VillageTest, AnUnreadableAnswerKeepsTheLastChoice) {
 }
 
 TEST_F(VillageTest, ScenesNotYetOpenReturnToTheMenuAtOnce) {
-    type("1 2 3 4 5 7");
+    type("1 5 7");
     village_loop();
-    std::string expected;
-    for (int scene = 1; scene <= 5; ++scene) expected += menu + "\f";
-    EXPECT_EQ(printed(), expected + menu + "\f" + credits + pause_prompt);
+    EXPECT_EQ(printed(), menu + "\f" + menu + "\f" + menu + "\f" + credits + pause_prompt);
 }
 
 // Whole games through run_game, in a scratch directory that holds the save file.

@@ -1,0 +1,110 @@
+// The arena duel, the monster battle's harder twin. The opponent's attack is doubled once at the
+// start, and each blow is twice its draw plus its level against the character's defense draw,
+// with no + 1. No flight; a loss costs the stake, a win pays it, restores hp, marks the champion
+// beaten and hands out the items of champions 5, 10 and 15.
+#include "combat/duel.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "combat/fight_turn.hpp"
+#include "combat/level_up.hpp"
+#include "combat/regeneration.hpp"
+#include "combat/spells.hpp"
+#include "core/console.hpp"
+#include "core/game_state.hpp"
+#include "core/random.hpp"
+
+namespace kestrune {
+
+namespace {
+
+// The magic items, in the order they are handed out: the champion who holds one, its flag, and
+// what the character is told on getting it.
+struct ItemReward {
+    std::int32_t champion;
+    std::int32_t GameState::*flag;
+    const char* message;
+};
+
+constexpr std::array<ItemReward, 3> item_rewards{{
+    {5, &GameState::has_elven_cape,
+     "For beating Yara Quill you get the elven cape!\n"
+     "Now you can always run away perfectly!\n\n"},
+    {10, &GameState::has_troll_amulet,
+     "For beating Corvin Dusk you get the troll amulet!\n"
+     "Now your wounds will regenerate!\n\n"},
+    {15, &GameState::has_vampire_blade,
+     "For beating Rowan Kettle you get the vampire blade!\n"
+     "Now your attacks will heal you!\n"},
+}};
+
+// A lost duel costs the stake alone; experience and karma stay.
+void lose() {
+    out() << "You died. You've lost " << game.enemy_gold << " gold.\n"
+          << "However, you are resurrected.\n\n";
+    game.gold -= game.enemy_gold;
+    game.hp = game.max_hp;
+    game.battle_over = 1;
+}
+
+// Items go by the beaten flags, not by the champion just beaten, so a win also hands out an
+// item whose champion fell earlier without it.
+void hand_out_items() {
+    for (const ItemReward& reward : item_rewards) {
+        if (game.champions_beaten[static_cast<std::size_t>(reward.champion)] == 1 && game.*reward.flag == 0) {
+            out() << reward.message;
+            game.*reward.flag = 1;
+        }
+    }
+}
+
+// The level-up check clears the screen when a level is due, so its lines replace the victory's.
+void win() {
+    out() << "Congratulations! You defeated your opponent.\n"
+          << "You got " << game.enemy_experience << " experience and won " << game.enemy_gold << " gold pieces.\n\n";
+    game.hp = game.max_hp;
+    game.champions_beaten[static_cast<std::size_t>(game.enemy_level)] = 1;
+    game.gold += game.enemy_gold;
+    game.experience += game.enemy_experience;
+    game.karma += game.enemy_karma;
+    if (game.karma > 100) game.karma = 100;
+    game.battle_over = 1;
+    check_level_up();
+    hand_out_items();
+}
+
+void play_turn() {
+    print_turn_menu("Opponent hp: ");
+    read_action();
+    regenerate_mp();
+    regenerate_hp();
+
+    if (game.choice == 1) {
+        attack_enemy("opponent");
+    } else if (game.choice == 2 && game.spells_known != 0) {
+        cast_spell();
+    } else {  // 3 included: there is no flight from a duel
+        clear_screen();
+        out() << "You loaf around a bit.\n";
+    }
+
+    const std::int32_t attack_draw = random_upto(game.enemy_attack);  // drawn before the defense
+    game.damage = 2 * attack_draw + game.enemy_level - random_upto(game.defense);
+    take_enemy_blow("opponent");
+
+    // Death is checked first: a character killed in the turn that felled the opponent wins nothing.
+    if (game.hp <= 0) lose();
+    if (game.enemy_hp <= 0 && game.battle_over == 0) win();
+}
+
+}  // namespace
+
+void fight_champion() {
+    game.enemy_attack *= 2;
+    game.battle_over = 0;
+    while (game.battle_over == 0) play_turn();
+}
+
+}  // namespace kestrune
