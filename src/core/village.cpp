@@ -5,6 +5,7 @@
 
 #include "core/console.hpp"
 #include "core/game_state.hpp"
+#include "forest/forest.hpp"
 #include "village/pub.hpp"
 #include "village/stores.hpp"
 
@@ -68,6 +69,9 @@ void village_loop() {
             continue;
         }
         switch (game.choice) {
+            case 1:
+                enter_forest();
+                break;
             case 2:
                 visit_weapon_store();
                 break;

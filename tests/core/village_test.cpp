@@ -95,9 +95,9 @@ TEST_F(VillageTest, AnUnreadableAnswerKeepsTheLastChoice) {
 }
 
 TEST_F(VillageTest, ScenesNotYetOpenReturnToTheMenuAtOnce) {
-    type("1 5 7");
+    type("5 7");
     village_loop();
-    EXPECT_EQ(printed(), menu + "\f" + menu + "\f" + menu + "\f" + credits + pause_prompt);
+    EXPECT_EQ(printed(), menu + "\f" + menu + "\f" + credits + pause_prompt);
 }
 
 // Whole games through run_game, in a scratch directory that holds the save file.
