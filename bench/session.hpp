@@ -2,6 +2,7 @@
 // and a scratch working directory for the save file.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <initializer_list>
 #include <ostream>
@@ -15,6 +16,9 @@ class ReplayedInput : public std::streambuf {
 public:
     explicit ReplayedInput(std::string answers);
     void rewind();
+    // How many characters have been read since the last rewind.
+    std::size_t position() const { return static_cast<std::size_t>(gptr() - eback()); }
+    const std::string& answers() const { return answers_; }
 
 private:
     std::string answers_;
@@ -24,7 +28,7 @@ private:
 class NullOutput : public std::streambuf {
 protected:
     int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+    std::streamsize xsputn(const char* /*text*/, std::streamsize count) override { return count; }
 };
 
 // `count` answers that cycle through `cycle`, one per line, then `last`.
