@@ -5,6 +5,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "arena/champions.hpp"
 #include "core/game_state.hpp"
 #include "core/platform.hpp"
 #include "core/random.hpp"
@@ -31,6 +32,7 @@ int run_game(std::istream& in, std::ostream& output, std::ostream& errors, Conso
     game = GameState{};
     attach_console(in, output, settings);
     try {
+        init_champion_table();
         check_save_file();
         seed_random(static_cast<std::uint32_t>(std::time(nullptr)));
         out() << "Kestrune v0.9\n";

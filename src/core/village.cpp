@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "arena/arena_hall.hpp"
 #include "core/console.hpp"
 #include "core/game_state.hpp"
 #include "forest/forest.hpp"
@@ -81,6 +82,9 @@ void village_loop() {
             case 4:
                 enter_pub();
                 break;
+            case 5:
+                enter_arena();
+                break;
             case 6:
                 show_stats();
                 break;
@@ -90,9 +94,6 @@ void village_loop() {
             case 0:
                 show_credits();
                 pause();
-                break;
-            default:
-                // The forest, the stores, the pub and the arena open here as they are built.
                 break;
         }
     }

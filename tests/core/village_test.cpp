@@ -94,12 +94,6 @@ TEST_F(VillageTest, AnUnreadableAnswerKeepsTheLastChoice) {
     EXPECT_EQ(printed(), menu + "\f\f" + new_stats + menu + "\f" + credits + pause_prompt);
 }
 
-TEST_F(VillageTest, ScenesNotYetOpenReturnToTheMenuAtOnce) {
-    type("5 7");
-    village_loop();
-    EXPECT_EQ(printed(), menu + "\f" + menu + "\f" + credits + pause_prompt);
-}
-
 // Whole games through run_game, in a scratch directory that holds the save file.
 class StartUpTest : public GameTest {
 protected:

@@ -1,0 +1,95 @@
+// The champion table and the list screen. The list only picks and prepares an opponent: the
+// duel itself settles the stake, marks the champion beaten and hands out the items.
+#include "arena/champions.hpp"
+
+#include <cstddef>
+
+#include "combat/duel.hpp"
+#include "core/console.hpp"
+#include "core/game_state.hpp"
+
+namespace kestrune {
+
+ChampionColumn champion_level{};
+ChampionColumn champion_defense{};
+ChampionColumn champion_hp{};
+ChampionColumn champion_experience{};
+ChampionColumn champion_stake{};
+
+namespace {
+
+constexpr std::array<const char*, champion_count> champion_names{
+    "Garrow Thistle",    "Mira Coldbrook", "Pell Ashgrove",     "Rusk Tannery", "Yara Quill",
+    "Oswin Marl",        "Teodor Marl",    "Linnea Frost",      "Hobb Fenwick", "Corvin Dusk",
+    "Ansel Brightwater", "Wren Holloway",  "Edric Brightwater", "Bram Thistle", "Rowan Kettle",
+    "Sten Harrow",       "Ivo Greaves",    "Cael Morrow",       "Valdric",      "Lord Mortharen",
+};
+
+std::size_t row(std::int32_t n) { return static_cast<std::size_t>(n); }
+
+bool is_beaten(std::int32_t n) { return game.champions_beaten[row(n)] == 1; }
+
+void print_champion_list() {
+    out() << "You look at the list of warriors:\n";
+    for (std::int32_t n = 1; n <= champion_count; ++n) {
+        out() << (is_beaten(n) ? "[x] " : "[ ] ") << (n < 10 ? "level  " : "level ") << n << " ( "
+              << champion_stake[row(n)] << " gold): " << champion_names[row(n - 1)] << "\n";
+    }
+}
+
+// The duel takes its opponent wholly from the enemy fields; the level doubles as its attack.
+void load_champion(std::int32_t n) {
+    game.enemy_attack = champion_level[row(n)];
+    game.enemy_defense = champion_defense[row(n)];
+    game.enemy_max_hp = champion_hp[row(n)];
+    game.enemy_hp = game.enemy_max_hp;
+    game.enemy_experience = champion_experience[row(n)];
+    game.enemy_level = champion_level[row(n)];
+    game.enemy_gold = champion_stake[row(n)];
+    game.enemy_karma = 0;
+}
+
+}  // namespace
+
+void init_champion_table() {
+    constexpr std::array<std::int32_t, champion_count> defenses{5,  8,  11, 16, 21, 24, 27, 31, 32, 36,
+                                                                39, 42, 46, 50, 54, 58, 60, 64, 68, 99};
+    constexpr std::array<std::int32_t, champion_count> healths{30,  50,  80,  100, 150, 200, 250,  300,  400,  500,
+                                                               600, 600, 650, 750, 850, 900, 1000, 1000, 1000, 1200};
+    for (std::int32_t n = 1; n <= champion_count; ++n) {
+        champion_level[row(n)] = n;
+        champion_defense[row(n)] = defenses[row(n - 1)];
+        champion_hp[row(n)] = healths[row(n - 1)];
+        champion_experience[row(n)] = 100 * n;
+        champion_stake[row(n)] = 1000 * n;
+    }
+}
+
+void choose_champion() {
+    game.roster_flag = 1;
+    while (game.roster_flag == 1) {
+        print_champion_list();
+        out() << "Battle which enemy? (0 to return)\n"
+              << "Your choice: ";
+        read_number();
+        const std::int32_t n = game.choice;
+        // Filled before the checks: a refused pick still leaves its champion in the enemy fields.
+        if (n >= 1 && n <= champion_count) load_champion(n);
+        clear_screen();
+        if (n < 0 || n > champion_count) {
+            out() << "Invalid input.\n\n";
+        } else if (n == 0) {
+            game.roster_flag = 0;
+            out() << "You decide you don't want to fight anyway.\n\n";
+        } else if (is_beaten(n)) {
+            out() << "You have already beaten this opponent.\n\n";
+        } else if (game.gold < champion_stake[row(n)]) {
+            out() << "You can't afford to fight this opponent.\n\n";
+        } else {
+            fight_champion();
+            game.roster_flag = 0;
+        }
+    }
+}
+
+}  // namespace kestrune
