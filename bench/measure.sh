@@ -71,9 +71,12 @@ cat_pipe=$(best_of "$repeats" cat_to_pipe)
 
 echo
 echo "== (a) a session of $answers answers, $bytes bytes of output, best of $repeats runs"
-echo "into /dev/null:        game $(ms "$game_null"), cat $(ms "$cat_null"): $(ratio "$game_null" "$cat_null") x cat"
-echo "into a pipe to cat:    game $(ms "$game_pipe"), cat $(ms "$cat_pipe"): $(ratio "$game_pipe" "$cat_pipe") x cat" \
-    "($(verdict "$(ratio "$game_pipe" "$cat_pipe")" 3): within 3 x cat)"
+null_ratio=$(ratio "$game_null" "$cat_null")
+pipe_ratio=$(ratio "$game_pipe" "$cat_pipe")
+echo "into /dev/null:     game $(ms "$game_null"), cat $(ms "$cat_null"): $null_ratio x cat" \
+    "($(verdict "$null_ratio" 3): within 3 x cat)"
+echo "into a pipe to cat: game $(ms "$game_pipe"), cat $(ms "$cat_pipe"): $pipe_ratio x cat" \
+    "($(verdict "$pipe_ratio" 3): within 3 x cat)"
 
 # Start-up: from the program's start to its first prompt, where the empty input ends it.
 starts_of() {
