@@ -47,7 +47,13 @@ best_of() {
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 ms() { awk -v s="$1" 'BEGIN { printf "%.3f ms", s * 1000 }'; }
-verdict() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g) ? "meets the goal" : "MISSES the goal" }'; }
+verdict() {
+    if [ "$quick" = "--quick" ]; then
+        echo "a quick run: too short to judge"
+    else
+        awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g) ? "meets the goal" : "MISSES the goal" }'
+    fi
+}
 
 # The session: the stats screen, the credits with their pause and a refused number in turn,
 # then "Save and quit". A first run writes the save file, so every timed run starts from it.
