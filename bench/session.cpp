@@ -1,7 +1,8 @@
 // Input replay, the null output and the scratch directory of the benchmarks.
 #include "session.hpp"
 
-#include <random>
+#include <stdlib.h>  // mkdtemp
+
 #include <stdexcept>
 #include <utility>
 
@@ -19,15 +20,10 @@ std::string cycled_answers(std::initializer_list<int> cycle, int count, int last
 }
 
 ScratchWorkingDirectory::ScratchWorkingDirectory() : previous_(std::filesystem::current_path()) {
-    std::random_device entropy;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        path_ = std::filesystem::temp_directory_path() / ("kestrune-bench-" + std::to_string(entropy()));
-        if (std::filesystem::create_directory(path_)) {
-            std::filesystem::current_path(path_);
-            return;
-        }
-    }
-    throw std::runtime_error("cannot create a scratch directory");
+    std::string name = (std::filesystem::temp_directory_path() / "kestrune-bench-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot create a scratch directory");
+    path_ = name;
+    std::filesystem::current_path(path_);
 }
 
 ScratchWorkingDirectory::~ScratchWorkingDirectory() {
