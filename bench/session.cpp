@@ -1,7 +1,7 @@
 // Input replay, the null output and the scratch directory of the benchmarks.
 #include "session.hpp"
 
-#include <stdlib.h>  // mkdtemp
+#include <cstdlib>  // mkdtemp, from the POSIX part of the C library
 
 #include <stdexcept>
 #include <utility>
