@@ -2,7 +2,6 @@
 #include "session.hpp"
 
 #include <cstdlib>  // mkdtemp, from the POSIX part of the C library
-
 #include <stdexcept>
 #include <utility>
 
