@@ -49,9 +49,9 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 ms() { awk -v s="$1" 'BEGIN { printf "%.3f ms", s * 1000 }'; }
 verdict() {
     if [ "$quick" = "--quick" ]; then
-        echo "a quick run: too short to judge"
+        echo "not judged in a quick run"
     else
-        awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g) ? "meets the goal" : "MISSES the goal" }'
+        awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g) ? "met" : "MISSED" }'
     fi
 }
 
@@ -80,9 +80,9 @@ echo "== (a) a session of $answers answers, $bytes bytes of output, best of $rep
 null_ratio=$(ratio "$game_null" "$cat_null")
 pipe_ratio=$(ratio "$game_pipe" "$cat_pipe")
 echo "into /dev/null:     game $(ms "$game_null"), cat $(ms "$cat_null"): $null_ratio x cat" \
-    "($(verdict "$null_ratio" 3): within 3 x cat)"
+    "(goal: within 3 x cat, $(verdict "$null_ratio" 3))"
 echo "into a pipe to cat: game $(ms "$game_pipe"), cat $(ms "$cat_pipe"): $pipe_ratio x cat" \
-    "($(verdict "$pipe_ratio" 3): within 3 x cat)"
+    "(goal: within 3 x cat, $(verdict "$pipe_ratio" 3))"
 
 # Start-up: from the program's start to its first prompt, where the empty input ends it.
 starts_of() {
@@ -99,7 +99,7 @@ start_ratio=$(ratio "$game_start" "$minimal_start")
 echo
 echo "== (b) start-up to the first prompt, mean of $starts starts, best of 5 rounds"
 echo "game $(ms "$game_start"), minimal program $(ms "$minimal_start"): $start_ratio x" \
-    "($(verdict "$start_ratio" 1.5): within 1.5 x)"
+    "(goal: within 1.5 x, $(verdict "$start_ratio" 1.5))"
 
 # Peak memory: the largest resident set (kB) that GNU time reports.
 peak_kb() { /usr/bin/time -f %M -o peak.txt "$@" >/dev/null 2>&1 || true; tail -n 1 peak.txt; }
@@ -110,7 +110,7 @@ peak_ratio=$(ratio "$game_peak_session" "$minimal_peak")
 echo
 echo "== (c) peak resident memory"
 echo "game at start-up ${game_peak_start} kB, game over the session ${game_peak_session} kB," \
-    "minimal program ${minimal_peak} kB: $peak_ratio x ($(verdict "$peak_ratio" 1.2): within 1.2 x)"
+    "minimal program ${minimal_peak} kB: $peak_ratio x (goal: within 1.2 x, $(verdict "$peak_ratio" 1.2))"
 
 # Per-clear costs from the Google benchmarks, in nanoseconds.
 per_clear() {
