@@ -1,15 +1,35 @@
 #!/bin/sh
-# Installs what building and testing Kestrune needs, where it is missing (Debian or Ubuntu).
-# Usage: tools/install-deps.sh [--tests]
+# Installs what building and checking Kestrune needs, where it is missing (Debian or Ubuntu).
+# Usage: tools/install-deps.sh [--tests] [--bench] [--package] [--windows] [--wine] [--tidy]
 set -eu
 
 missing=""
-command -v cmake >/dev/null 2>&1 || missing="$missing cmake"
-command -v make >/dev/null 2>&1 || missing="$missing make"
-command -v g++ >/dev/null 2>&1 || missing="$missing g++"
-if [ "${1:-}" = "--tests" ]; then
-    [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
-fi
+need() { # need PACKAGE: installs PACKAGE unless the test that follows it succeeds
+    package=$1
+    shift
+    "$@" >/dev/null 2>&1 || missing="$missing $package"
+}
+need cmake command -v cmake
+need make command -v make
+need g++ command -v g++
+for option in "$@"; do
+    case $option in
+    --tests) need libgtest-dev test -f /usr/include/gtest/gtest.h ;;
+    --bench)
+        need libbenchmark-dev test -f /usr/include/benchmark/benchmark.h
+        need valgrind command -v valgrind
+        need time test -x /usr/bin/time
+        ;;
+    --package) need dpkg-dev command -v dpkg-shlibdeps ;;
+    --windows) need g++-mingw-w64-x86-64-posix command -v x86_64-w64-mingw32-g++-posix ;;
+    --wine) need wine64 test -x /usr/lib/wine/wine64 ;;
+    --tidy) need clang-tidy command -v clang-tidy ;;
+    *)
+        echo "install-deps.sh: unknown option $option" >&2
+        exit 2
+        ;;
+    esac
+done
 [ -z "$missing" ] && exit 0
 
 echo "Installing:$missing"

@@ -2,6 +2,8 @@
 // piped script of answers runs without a system call per prompt.
 #include "core/console.hpp"
 
+#include <charconv>
+
 #include "core/number_scan.hpp"
 #include "core/platform.hpp"
 
@@ -11,7 +13,7 @@ namespace {
 
 struct Console {
     std::istream* in = nullptr;
-    std::ostream* out = nullptr;
+    ConsoleStream out;
     ConsoleSettings settings;
 };
 
@@ -19,11 +21,39 @@ Console console;
 
 }  // namespace
 
-void attach_console(std::istream& in, std::ostream& out, ConsoleSettings settings) {
-    console = Console{&in, &out, settings};
+// What the standard inserter adds is needed only for a stream that has failed or a field width,
+// which the game never sets; those cases take the standard route.
+ConsoleStream& ConsoleStream::put_text(const char* text, std::size_t size) {
+    if (!good() || width() != 0) {
+        static_cast<std::ostream&>(*this) << std::string_view(text, size);
+        return *this;
+    }
+    const auto length = static_cast<std::streamsize>(size);
+    if (rdbuf()->sputn(text, length) != length) setstate(badbit);
+    return *this;
 }
 
-std::ostream& out() { return *console.out; }
+// Plain decimal as the standard inserter writes it; other bases and signs take its route.
+ConsoleStream& ConsoleStream::put_number(std::int32_t number) {
+    if ((flags() & (basefield | showpos)) != dec) {
+        static_cast<std::ostream&>(*this) << number;
+        return *this;
+    }
+    char digits[12];
+    const char* const last = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    return put_text(digits, static_cast<std::size_t>(last - digits));
+}
+
+void attach_console(std::istream& in, std::ostream& out, ConsoleSettings settings) {
+    console.in = &in;
+    // Writes as `out` would: into its buffer, with its formatting and its state.
+    console.out.rdbuf(out.rdbuf());
+    console.out.copyfmt(out);
+    console.out.clear(out.rdstate());
+    console.settings = settings;
+}
+
+ConsoleStream& out() { return console.out; }
 
 void clear_screen() { out() << (console.settings.clear_with_escapes ? "\x1b[H\x1b[2J\x1b[3J" : "\f"); }
 
@@ -38,7 +68,7 @@ void pause() {
 
 void read_number(std::int32_t& field) {
     std::streambuf& in = *console.in->rdbuf();
-    const ScanResult result = scan_number(in, console.out);
+    const ScanResult result = scan_number(in, &console.out);
     switch (result.status) {
         case ScanStatus::number:
         case ScanStatus::out_of_range:

@@ -3,9 +3,13 @@
 // string streams by tests.
 #pragma once
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 #include "core/game_state.hpp"
 
@@ -19,11 +23,47 @@ struct ConsoleSettings {
     bool wait_for_keys = false;       // a real keyboard: a pause waits for one key press
 };
 
+// The stream all game text is written to: a std::ostream on the buffer of the attached stream.
+// Screens are built from many short pieces, and the standard inserters' checks on every piece
+// cost more than copying it, so the pieces screens are made of (text, single characters and
+// 32-bit numbers) go straight to the buffer; anything else takes the standard route.
+class ConsoleStream : public std::ostream {
+public:
+    ConsoleStream() : std::ostream(nullptr) {}
+    ConsoleStream& put_text(const char* text, std::size_t size);
+    ConsoleStream& put_number(std::int32_t number);
+};
+
+// Only these exact types take the direct route; a template never converts its argument, so every
+// other type still finds the standard inserter without ambiguity. A string literal decays to
+// `const char*` because that parameter is taken by value.
+template <std::same_as<const char*> Text>
+ConsoleStream& operator<<(ConsoleStream& stream, Text text) {
+    return stream.put_text(text, std::char_traits<char>::length(text));
+}
+
+template <typename T>
+concept ConsoleString = std::same_as<T, std::string_view> || std::same_as<T, std::string>;
+
+template <ConsoleString Text>
+ConsoleStream& operator<<(ConsoleStream& stream, const Text& text) {
+    return stream.put_text(text.data(), text.size());
+}
+
+template <std::same_as<char> Character>
+ConsoleStream& operator<<(ConsoleStream& stream, Character character) {
+    return stream.put_text(&character, 1);
+}
+
+template <std::same_as<std::int32_t> Number>
+ConsoleStream& operator<<(ConsoleStream& stream, Number number) {
+    return stream.put_number(number);
+}
+
 // Directs the game's dialogue to these streams until the next call.
 void attach_console(std::istream& in, std::ostream& out, ConsoleSettings settings = {});
 
-// The stream all game text is written to.
-std::ostream& out();
+ConsoleStream& out();
 
 void clear_screen();
 void pause();

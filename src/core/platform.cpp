@@ -2,6 +2,7 @@
 // Nothing else in the game includes an operating-system header.
 #include "core/platform.hpp"
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <conio.h>
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -34,9 +36,57 @@ bool injected(ReplaceStep step) {
 
 std::string failure(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
 
+// Collects the game's output and passes it on in large writes. The game writes many short
+// literals; each is one copy into the buffer.
+class StandardOutput : public std::streambuf {
+public:
+    StandardOutput() {
+        // Unbuffered below this buffer: each drain is one write, and nothing waits in stdio.
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
+        empty();
+    }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!drain()) return traits_type::eof();
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+        return c;
+    }
+
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        if (count > epptr() - pptr()) return std::streambuf::xsputn(text, count);
+        std::memcpy(pptr(), text, static_cast<std::size_t>(count));
+        pbump(static_cast<int>(count));
+        return count;
+    }
+
+    int sync() override { return drain() ? 0 : -1; }
+
+private:
+    void empty() { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+
+    // Writes out what the buffer holds. On failure the text is dropped, as a closed console
+    // would drop it, and the stream reports the error.
+    bool drain() {
+        const auto size = static_cast<std::size_t>(pptr() - pbase());
+        const bool written = size == 0 || std::fwrite(pbase(), 1, size, stdout) == size;
+        empty();
+        return written;
+    }
+
+    std::array<char, std::size_t{1} << 16> buffer_;
+};
+
 }  // namespace
 
 void fail_replace_step_for_testing(std::optional<ReplaceStep> step) { injected_failure = step; }
+
+std::streambuf& standard_output() {
+    static StandardOutput output;
+    return output;
+}
 
 #ifdef _WIN32
 

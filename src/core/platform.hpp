@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <streambuf>
 #include <string>
 
 namespace kestrune::platform {
@@ -13,6 +14,11 @@ bool stdout_is_terminal();
 
 // True when the terminal understands the clearing escape sequence (TERM is set and not "dumb").
 bool terminal_can_clear();
+
+// Standard output behind a 64 KiB buffer, handed to the system only when the buffer is full or
+// flushed, so that a long piped session costs few system calls. Text mode: on Windows each "\n"
+// reaches the console or file as "\r\n".
+std::streambuf& standard_output();
 
 // Turns on escape-sequence processing where the console needs it (Windows); no-op elsewhere.
 void prepare_console();

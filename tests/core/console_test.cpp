@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
+#include <sstream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/console.hpp"
@@ -83,6 +87,42 @@ TEST_F(ConsoleTest, PauseWithoutAKeyboardConsumesNoInput) {
     EXPECT_EQ(printed(), "Press any key to continue . . . \n");
     read_number();
     EXPECT_EQ(game.choice, 7);
+}
+
+TEST_F(ConsoleTest, WritesEveryPieceAsTheStandardInsertersDo) {
+    // Each case writes the same pieces to the console and to a plain string stream, whose
+    // standard inserters are the reference for the text and the stream's state.
+    const auto check = [this](const char* name, auto write) {
+        attach_console(input_, output_);
+        take_printed();
+        std::ostringstream expected;
+        write(expected);
+        write(out());
+        EXPECT_EQ(take_printed(), expected.str()) << name;
+        EXPECT_EQ(out().rdstate(), expected.rdstate()) << name;
+    };
+    check("text", [](auto& s) { s << "Gold: " << std::string_view("view ") << std::string("string ") << 'c'; });
+    check("numbers", [](auto& s) { s << 0 << ' ' << -7 << ' ' << INT_MAX << ' ' << INT_MIN << "\n"; });
+    // Set through members: a manipulator would return a plain std::ostream and leave the chain.
+    check("a field width", [](auto& s) {
+        s.width(6);
+        s << 42;
+        s.width(4);
+        s << "ab";
+        s.width(3);
+        s << 'x' << 1;
+    });
+    check("another base and a sign", [](auto& s) {
+        s.setf(std::ios::hex, std::ios::basefield);
+        s << 255 << ' ';
+        s.setf(std::ios::dec | std::ios::showpos, std::ios::basefield | std::ios::showpos);
+        s << 5;
+    });
+    check("other types", [](auto& s) { s << 5u << ' ' << 2.5 << ' ' << std::size_t{7} << ' ' << true << ' ' << -3L; });
+    check("a failed stream", [](auto& s) {
+        s.setstate(std::ios::failbit);
+        s << "lost" << 3 << 'x' << std::string("lost");
+    });
 }
 
 TEST_F(ConsoleTest, InternalErrorClearsAndAsksForAReport) {

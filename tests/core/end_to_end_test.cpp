@@ -59,6 +59,28 @@ TEST(EndToEnd, PipedOutputMarksEachClearWithAFormFeed) {
     EXPECT_EQ(run.out.find("\x1b["), std::string::npos);
 }
 
+TEST(EndToEnd, OutputMuchLongerThanItsBufferArrivesWholeAndInOrder) {
+    // One stats screen, then the same screen 2,000 times over (about a megabyte of output):
+    // the long run must be the short one with its stats screen repeated, byte for byte.
+    ScratchDirectory short_directory;
+    ScratchDirectory long_directory;
+    const std::string once = run_game_binary(short_directory, "6\n7\n").out;
+    std::string answers;
+    for (int n = 0; n < 2000; ++n) answers += "6\n";
+    const std::string many = run_game_binary(long_directory, answers + "7\n").out;
+
+    const std::string menu_start = "You are standing";
+    const std::size_t first_menu = once.find(menu_start);
+    const std::size_t second_menu = once.find(menu_start, first_menu + 1);
+    ASSERT_NE(second_menu, std::string::npos);
+    const std::string stats_screen = once.substr(first_menu, second_menu - first_menu);
+    std::string expected = once.substr(0, second_menu);
+    for (int n = 1; n < 2000; ++n) expected += stats_screen;
+    expected += once.substr(second_menu);
+    EXPECT_EQ(many.size(), expected.size());
+    EXPECT_TRUE(many == expected) << "the long output differs from the short one repeated";
+}
+
 TEST(EndToEnd, AFailedSaveIsReported) {
     ScratchDirectory directory;
     std::filesystem::create_directory(directory.path() / "Kestrune.sav");

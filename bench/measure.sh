@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Measures the built game from outside against its physical limits and prints every figure with
+# its goal: (a) a scripted session against `cat` writing the same bytes, (b) start-up against a
+# minimal C++ program, (c) peak memory against that program, (d) a child shell per cleared screen
+# against our escape sequences. It runs the Google benchmarks first.
+# Usage: bench/measure.sh [--quick]   (--quick: a few short runs, only to check that it all works)
+set -euo pipefail
+export LC_ALL=C
+root=$(cd "$(dirname "$0")/.." && pwd)
+quick=${1:-}
+"$root/tools/install-deps.sh" --bench
+
+build="$root/build/bench"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKESTRUNE_BENCHMARKS=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" >/dev/null
+game="$build/kestrune"
+minimal="$build/bench/kestrune_minimal"
+benchmarks="$build/bench/kestrune_benchmarks"
+
+if [ "$quick" = "--quick" ]; then
+    answers=2000 repeats=2 starts=20 min_time=0.01
+else
+    answers=200000 repeats=9 starts=300 min_time=0.5
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+echo "== Google benchmarks"
+"$benchmarks" --benchmark_min_time="$min_time" --benchmark_out="$work/benchmarks.json" \
+    --benchmark_out_format=json 2>/dev/null
+
+# best_of N COMMAND...: the shortest of N wall-clock times of COMMAND, in seconds.
+best_of() {
+    local count=$1 best="" start end took
+    shift
+    for ((run = 0; run < count; run++)); do
+        # EPOCHREALTIME reads the clock in microseconds without starting a process.
+        start=$EPOCHREALTIME
+        "$@"
+        end=$EPOCHREALTIME
+        took=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }')
+        best=$(awk -v t="$took" -v b="$best" 'BEGIN { print (b == "" || t < b) ? t : b }')
+    done
+    echo "$best"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+ms() { awk -v s="$1" 'BEGIN { printf "%.3f ms", s * 1000 }'; }
+verdict() {
+    if [ "$quick" = "--quick" ]; then
+        echo "not judged in a quick run"
+    else
+        awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g) ? "met" : "MISSED" }'
+    fi
+}
+
+# The session: the stats screen, the credits with their pause and a refused number in turn,
+# then "Save and quit". A first run writes the save file, so every timed run starts from it.
+for ((n = 0; n < answers; n++)); do
+    case $((n % 3)) in 0) echo 6 ;; 1) echo 0 ;; 2) echo 9 ;; esac
+done >answers.txt
+echo 7 >>answers.txt
+"$game" <answers.txt >/dev/null
+"$game" <answers.txt >session.out
+bytes=$(wc -c <session.out)
+clears=$(tr -cd '\f' <session.out | wc -c)
+
+play_to_null() { "$game" <answers.txt >/dev/null; }
+cat_to_null() { cat session.out >/dev/null; }
+play_to_pipe() { "$game" <answers.txt | cat >/dev/null; }
+cat_to_pipe() { cat session.out | cat >/dev/null; }
+game_null=$(best_of "$repeats" play_to_null)
+cat_null=$(best_of "$repeats" cat_to_null)
+game_pipe=$(best_of "$repeats" play_to_pipe)
+cat_pipe=$(best_of "$repeats" cat_to_pipe)
+
+echo
+echo "== (a) a session of $answers answers, $bytes bytes of output, best of $repeats runs"
+null_ratio=$(ratio "$game_null" "$cat_null")
+pipe_ratio=$(ratio "$game_pipe" "$cat_pipe")
+echo "into /dev/null:     game $(ms "$game_null"), cat $(ms "$cat_null"): $null_ratio x cat" \
+    "(goal: within 3 x cat, $(verdict "$null_ratio" 3))"
+echo "into a pipe to cat: game $(ms "$game_pipe"), cat $(ms "$cat_pipe"): $pipe_ratio x cat" \
+    "(goal: within 3 x cat, $(verdict "$pipe_ratio" 3))"
+
+# Start-up: from the program's start to its first prompt, where the empty input ends it.
+starts_of() {
+    local program=$1 run
+    for ((run = 0; run < starts; run++)); do "$program" </dev/null >/dev/null 2>&1 || true; done
+}
+start_game() { starts_of "$game"; }
+start_minimal() { starts_of "$minimal"; }
+game_start=$(best_of 5 start_game)
+minimal_start=$(best_of 5 start_minimal)
+game_start=$(awk -v t="$game_start" -v n="$starts" 'BEGIN { printf "%.6f", t / n }')
+minimal_start=$(awk -v t="$minimal_start" -v n="$starts" 'BEGIN { printf "%.6f", t / n }')
+start_ratio=$(ratio "$game_start" "$minimal_start")
+echo
+echo "== (b) start-up to the first prompt, mean of $starts starts, best of 5 rounds"
+echo "game $(ms "$game_start"), minimal program $(ms "$minimal_start"): $start_ratio x" \
+    "(goal: within 1.5 x, $(verdict "$start_ratio" 1.5))"
+
+# Peak memory: the largest resident set (kB) that GNU time reports.
+peak_kb() { /usr/bin/time -f %M -o peak.txt "$@" >/dev/null 2>&1 || true; tail -n 1 peak.txt; }
+game_peak_start=$(peak_kb "$game" </dev/null)
+game_peak_session=$(peak_kb "$game" <answers.txt)
+minimal_peak=$(peak_kb "$minimal")
+peak_ratio=$(ratio "$game_peak_session" "$minimal_peak")
+echo
+echo "== (c) peak resident memory"
+echo "game at start-up ${game_peak_start} kB, game over the session ${game_peak_session} kB," \
+    "minimal program ${minimal_peak} kB: $peak_ratio x (goal: within 1.2 x, $(verdict "$peak_ratio" 1.2))"
+
+# Per-clear costs from the Google benchmarks, in nanoseconds.
+per_clear() {
+    awk -v name="$1" '
+        index($0, "\"name\": \"" name "\"") { found = 1 }
+        found && /"real_time"/ { gsub(/[^0-9.e+-]/, "", $2); print $2; exit }' benchmarks.json
+}
+unit_of() {
+    awk -v name="$1" '
+        index($0, "\"name\": \"" name "\"") { found = 1 }
+        found && /"time_unit"/ { gsub(/[",]/, "", $2); print $2; exit }' benchmarks.json
+}
+in_ns() { awk -v t="$1" -v u="$2" 'BEGIN { f = (u == "ms") ? 1e6 : (u == "us") ? 1e3 : 1; printf "%.1f", t * f }'; }
+escape_ns=$(in_ns "$(per_clear BM_ClearScreenWithEscapes)" "$(unit_of BM_ClearScreenWithEscapes)")
+shell_ns=$(in_ns "$(per_clear BM_ClearScreenWithChildShell)" "$(unit_of BM_ClearScreenWithChildShell)")
+echo
+echo "== (d) one cleared screen"
+echo "escape sequence ${escape_ns} ns, child shell running clear ${shell_ns} ns:" \
+    "$(ratio "$shell_ns" "$escape_ns") x slower with a child shell"
+echo "the session above clears the screen $clears times: with a child shell per clear it would take" \
+    "$(awk -v c="$clears" -v ns="$shell_ns" 'BEGIN { printf "%.1f s", c * ns / 1e9 }') more"

@@ -1,0 +1,5 @@
+// The smallest C++ program that prints one line through the same standard library as the game:
+// the measuring script's yardstick for start-up time and memory.
+#include <iostream>
+
+int main() { std::cout << "Kestrune v0.9\n"; }
