@@ -37,7 +37,7 @@ CountingOutput::int_type CountingOutput::overflow(int_type c) {
     return traits_type::not_eof(c);
 }
 
-std::streamsize CountingOutput::xsputn(const char*, std::streamsize count) {
+std::streamsize CountingOutput::xsputn(const char* /*text*/, std::streamsize count) {
     written_ += static_cast<std::uint64_t>(count);
     return count;
 }
