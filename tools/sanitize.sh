@@ -11,9 +11,13 @@ configure() {
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_WARNINGS_AS_ERRORS=ON \
         -DKESTRUNE_SANITIZE=ON "$@"
 }
-if command -v clang++ >/dev/null 2>&1 && configure -DCMAKE_CXX_COMPILER=clang++ -DKESTRUNE_FUZZ=ON; then
-    :
-else
+fuzz=""
+if command -v clang++ >/dev/null 2>&1; then
+    # A build directory configured for another compiler cannot switch to Clang: start it afresh.
+    grep -q '^CMAKE_CXX_COMPILER:.*clang++' "$build/CMakeCache.txt" 2>/dev/null || rm -rf "$build"
+    configure -DCMAKE_CXX_COMPILER=clang++ -DKESTRUNE_FUZZ=ON && fuzz=yes
+fi
+if [ -z "$fuzz" ]; then
     echo "sanitize.sh: no working libFuzzer; building with the sanitizers alone." >&2
     rm -rf "$build"
     configure -DKESTRUNE_FUZZ=OFF
