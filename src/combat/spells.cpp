@@ -3,6 +3,7 @@
 // and lightning bolt takes the smaller half of the enemy's hp, so neither of them can kill.
 #include "combat/spells.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/console.hpp"
@@ -13,9 +14,15 @@ namespace kestrune {
 
 namespace {
 
+// Play never passes level 21 (8 dice), but an edited save can hold any level, and level
+// 2147483647 would take 715 million draws for one spell. The count stops at 1000 dice, which
+// leaves every level up to 2999 exactly as the rule says.
+constexpr std::int32_t most_level_dice = 1000;
+
 std::int32_t roll_level_dice() {
+    const std::int32_t dice = std::min(game.level / 3 + 1, most_level_dice);
     std::int32_t sum = 0;
-    for (std::int32_t draw = 0; draw < game.level / 3 + 1; ++draw) sum += roll(game.level + 1);
+    for (std::int32_t draw = 0; draw < dice; ++draw) sum += roll(game.level + 1);
     return sum;
 }
 

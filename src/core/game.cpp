@@ -28,13 +28,14 @@ void check_save_file() {
 
 }  // namespace
 
-int run_game(std::istream& in, std::ostream& output, std::ostream& errors, ConsoleSettings settings) {
+int run_game(std::istream& in, std::ostream& output, std::ostream& errors, ConsoleSettings settings,
+             std::optional<std::uint32_t> seed) {
     game = GameState{};
     attach_console(in, output, settings);
     try {
         init_champion_table();
         check_save_file();
-        seed_random(static_cast<std::uint32_t>(std::time(nullptr)));
+        seed_random(seed.value_or(static_cast<std::uint32_t>(std::time(nullptr))));
         out() << "Kestrune v0.9\n";
         village_loop();
     } catch (const InputEnded&) {

@@ -1,7 +1,9 @@
 // The whole program: start-up, the village, and the save at the end.
 #pragma once
 
+#include <cstdint>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include "core/console.hpp"
@@ -13,7 +15,9 @@ int run_game_on_console();
 
 // Plays one game from a fresh state on the given streams; messages about an ended input or a
 // failed save go to `errors`. Returns the exit status: 0 after "Save and quit", 1 when the
-// input ended or the save failed.
-int run_game(std::istream& in, std::ostream& out, std::ostream& errors, ConsoleSettings settings = {});
+// input ended or the save failed. The generator is seeded from the clock unless a seed is
+// given, which lets a test or a fuzzer replay a game exactly.
+int run_game(std::istream& in, std::ostream& out, std::ostream& errors, ConsoleSettings settings = {},
+             std::optional<std::uint32_t> seed = std::nullopt);
 
 }  // namespace kestrune

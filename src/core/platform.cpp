@@ -158,7 +158,7 @@ extern "C" void restore_and_reraise(int signal_number) {
     std::raise(signal_number);
 }
 
-constexpr int interrupting_signals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int interrupting_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 std::string directory_of(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -185,9 +185,13 @@ bool wait_for_key() {
     struct sigaction restoring {};
     restoring.sa_handler = restore_and_reraise;
     sigemptyset(&restoring.sa_mask);
+    // A signal that was ignored (as under nohup) stays ignored: only those that would end the
+    // program get the handler that restores the terminal first.
     struct sigaction previous[std::size(interrupting_signals)];
-    for (std::size_t i = 0; i < std::size(interrupting_signals); ++i)
-        sigaction(interrupting_signals[i], &restoring, &previous[i]);
+    for (std::size_t i = 0; i < std::size(interrupting_signals); ++i) {
+        sigaction(interrupting_signals[i], nullptr, &previous[i]);
+        if (previous[i].sa_handler != SIG_IGN) sigaction(interrupting_signals[i], &restoring, nullptr);
+    }
 
     struct termios raw = saved_mode;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));

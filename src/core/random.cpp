@@ -10,9 +10,11 @@ namespace {
 
 std::mt19937 engine;
 std::deque<std::int32_t> scripted;
+std::uint64_t draw_count = 0;
 
 // One generator value r, uniform over 0..32767.
 double next_r() {
+    ++draw_count;
     if (!scripted.empty()) {
         const std::int32_t r = scripted.front();
         scripted.pop_front();
@@ -38,5 +40,7 @@ void script_random(std::initializer_list<std::int32_t> r_values) {
 void clear_scripted_random() { scripted.clear(); }
 
 bool scripted_random_used_up() { return scripted.empty(); }
+
+std::uint64_t draws_taken() { return draw_count; }
 
 }  // namespace kestrune

@@ -20,4 +20,7 @@ void script_random(std::initializer_list<std::int32_t> r_values);
 void clear_scripted_random();
 bool scripted_random_used_up();
 
+// For tests: how many draws the game has taken since the program started.
+std::uint64_t draws_taken();
+
 }  // namespace kestrune

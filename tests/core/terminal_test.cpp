@@ -33,7 +33,7 @@ TEST(Terminal, PauseWaitsForOneKeyAndRestoresTheTerminal) {
     EXPECT_FALSE(game.read_until("Kestrune v0.9", std::chrono::milliseconds(1)));
     game.type("x");
     ASSERT_TRUE(game.read_until("Your choice: "));
-    EXPECT_TRUE(line_mode(game.mode()));
+    EXPECT_EQ(game.settings_now(), game.settings_before()) << "the key read left the terminal changed";
 
     game.type("6\n");
     ASSERT_TRUE(game.read_until("Gold: 100"));
@@ -58,16 +58,62 @@ TEST(Terminal, DumbTerminalGetsFormFeeds) {
     EXPECT_EQ(game.output().find("\x1b["), std::string::npos);
 }
 
+// The whole mode, as `stty -g` prints it, is the same after the game as before it, whether the
+// interruption is typed (Ctrl-C or Ctrl-backslash) or sent.
 TEST(Terminal, InterruptionDuringAPauseRestoresTheTerminal) {
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct Case {
+        const char* name;
+        const char* typed;  // the key that interrupts, or nullptr to send the signal
+        int signal_number;
+    };
+    const Case cases[] = {
+        {"Ctrl-C", "\x03", SIGINT},
+        {"Ctrl-\\", "\x1c", SIGQUIT},
+        {"SIGTERM", nullptr, SIGTERM},
+        {"SIGHUP", nullptr, SIGHUP},
+    };
+    for (const Case& c : cases) {
         ScratchDirectory directory;
         PseudoTerminalGame game(directory.path().string());
+        ASSERT_TRUE(game.read_until("Press any key to continue . . . ")) << c.name;
+        ASSERT_TRUE(reaches_key_mode(game)) << c.name;
+        if (c.typed != nullptr) {
+            game.type(c.typed);
+        } else {
+            game.send_signal(c.signal_number);
+        }
+        EXPECT_EQ(game.wait_for_exit(), 128 + c.signal_number) << c.name;
+        EXPECT_EQ(game.settings_now(), game.settings_before()) << c.name;
+        EXPECT_FALSE(directory.read("Kestrune.sav").has_value()) << c.name;
+    }
+}
+
+TEST(Terminal, EndOfInputDuringAPauseRestoresTheTerminal) {
+    ScratchDirectory directory;
+    PseudoTerminalGame game(directory.path().string());
+    ASSERT_TRUE(game.read_until("Press any key to continue . . . "));
+    ASSERT_TRUE(reaches_key_mode(game));
+    game.type("\x04");  // Ctrl-D: in single-key mode it arrives as a key, so the game goes on
+    ASSERT_TRUE(game.read_until("Your choice: "));
+    game.type("\x04");  // at a number prompt it ends the input
+    EXPECT_EQ(game.wait_for_exit(), 1);
+    EXPECT_EQ(game.settings_now(), game.settings_before());
+}
+
+// A signal that was ignored when the game started (as under nohup) stays ignored during a pause.
+TEST(Terminal, AnIgnoredSignalStaysIgnoredDuringAPause) {
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        ScratchDirectory directory;
+        PseudoTerminalGame game(directory.path().string(), "xterm", signal_number);
         ASSERT_TRUE(game.read_until("Press any key to continue . . . "));
         ASSERT_TRUE(reaches_key_mode(game));
         game.send_signal(signal_number);
-        EXPECT_EQ(game.wait_for_exit(), 128 + signal_number);
-        EXPECT_TRUE(line_mode(game.mode())) << "signal " << signal_number;
-        EXPECT_FALSE(directory.read("Kestrune.sav").has_value());
+        game.type("x");
+        ASSERT_TRUE(game.read_until("Your choice: ")) << "signal " << signal_number;
+        game.type("7\n");
+        game.type(" ");
+        EXPECT_EQ(game.wait_for_exit(), 0) << "signal " << signal_number;
+        EXPECT_EQ(game.settings_now(), game.settings_before()) << "signal " << signal_number;
     }
 }
 

@@ -25,6 +25,17 @@ std::string GameTest::take_printed() {
     return text;
 }
 
+void GameInScratchDirectoryTest::SetUp() {
+    GameTest::SetUp();
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(directory_.path());
+}
+
+void GameInScratchDirectoryTest::TearDown() {
+    std::filesystem::current_path(previous_);
+    GameTest::TearDown();
+}
+
 namespace {
 
 // Finds the first r whose draw gives k, by the draws' own rule (r / 32768 scaled, truncated).

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
 #include "core/console.hpp"
 #include "core/game_state.hpp"
 #include "core/random.hpp"
+#include "support/run_binary.hpp"
 
 namespace kestrune::testing {
 
@@ -28,6 +30,19 @@ protected:
 
     std::istringstream input_;
     std::ostringstream output_;
+};
+
+// A GameTest whose working directory is a scratch directory of its own while it runs, so that
+// the save file the game reads and writes is the test's.
+class GameInScratchDirectoryTest : public GameTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    ScratchDirectory directory_;
+
+private:
+    std::filesystem::path previous_;
 };
 
 // The generator value r that makes roll(n), or random_upto(x), return k.

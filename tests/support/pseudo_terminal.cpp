@@ -4,8 +4,10 @@
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -13,16 +15,25 @@
 
 namespace kestrune::testing {
 
-PseudoTerminalGame::PseudoTerminalGame(const std::string& directory, const std::string& term) {
-    child_ = forkpty(&master_, nullptr, nullptr, nullptr);
-    if (child_ < 0) throw std::runtime_error("forkpty failed");
+PseudoTerminalGame::PseudoTerminalGame(const std::string& directory, const std::string& term, int ignored_signal) {
+    int terminal = -1;
+    if (openpty(&master_, &terminal, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+    terminal_name_ = ttyname(terminal);
+    // Taken before the game exists, so that nothing the game does can touch it.
+    settings_before_ = settings_now();
+    child_ = fork();
+    if (child_ < 0) throw std::runtime_error("fork failed");
     if (child_ == 0) {
+        close(master_);
+        if (login_tty(terminal) != 0) _exit(127);
+        if (ignored_signal != 0) std::signal(ignored_signal, SIG_IGN);
         if (chdir(directory.c_str()) != 0) _exit(127);
         setenv("TERM", term.c_str(), 1);
         const std::string binary = game_binary();
         execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(terminal);
 }
 
 PseudoTerminalGame::~PseudoTerminalGame() {
@@ -60,6 +71,17 @@ termios PseudoTerminalGame::mode() const {
     termios current{};
     tcgetattr(master_, &current);
     return current;
+}
+
+std::string PseudoTerminalGame::settings_now() const {
+    const std::string command = "stty -g -F " + terminal_name_;
+    FILE* stty = popen(command.c_str(), "r");
+    if (stty == nullptr) throw std::runtime_error("cannot run stty");
+    std::string settings;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, stty) != nullptr) settings += buffer;
+    if (pclose(stty) != 0 || settings.empty()) throw std::runtime_error("stty cannot read " + terminal_name_);
+    return settings;
 }
 
 int PseudoTerminalGame::wait_for_exit() {

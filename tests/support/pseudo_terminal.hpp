@@ -12,8 +12,9 @@ namespace kestrune::testing {
 
 class PseudoTerminalGame {
 public:
-    // Starts the game in `directory` with TERM set to `term`.
-    PseudoTerminalGame(const std::string& directory, const std::string& term = "xterm");
+    // Starts the game in `directory` with TERM set to `term`; `ignored_signal`, when not 0, is
+    // ignored by the game from its start, as under nohup.
+    PseudoTerminalGame(const std::string& directory, const std::string& term = "xterm", int ignored_signal = 0);
     ~PseudoTerminalGame();
     PseudoTerminalGame(const PseudoTerminalGame&) = delete;
     PseudoTerminalGame& operator=(const PseudoTerminalGame&) = delete;
@@ -28,12 +29,18 @@ public:
     // The terminal's current mode, as the game left it.
     termios mode() const;
 
+    // The whole terminal mode as `stty -g` prints it: before the game started, and now.
+    const std::string& settings_before() const { return settings_before_; }
+    std::string settings_now() const;
+
     // Waits for the game to end; its exit status, or 128 + the signal that ended it.
     int wait_for_exit();
 
 private:
     int master_ = -1;
     pid_t child_ = -1;
+    std::string terminal_name_;
+    std::string settings_before_;
     std::string output_;
 };
 

@@ -1,0 +1,124 @@
+#include "fuzz_support.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "core/save_file.hpp"
+
+namespace kestrune::fuzzing {
+
+ChunkedInput::ChunkedInput(std::string_view bytes, std::size_t chunk, std::function<void()> before_refill)
+    : bytes_(bytes), chunk_(chunk == 0 ? 1 : chunk), before_refill_(std::move(before_refill)) {
+    setg(bytes_.data(), bytes_.data(), bytes_.data());
+}
+
+std::size_t ChunkedInput::consumed() const { return handed_out_ - static_cast<std::size_t>(egptr() - gptr()); }
+
+ChunkedInput::int_type ChunkedInput::underflow() {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (before_refill_) before_refill_();
+    if (handed_out_ == bytes_.size()) return traits_type::eof();
+    const std::size_t start = handed_out_;
+    handed_out_ = std::min(bytes_.size(), start + chunk_);
+    // The get area holds only the new chunk, so the reader cannot step back into older bytes.
+    setg(bytes_.data() + start, bytes_.data() + start, bytes_.data() + handed_out_);
+    return traits_type::to_int_type(*gptr());
+}
+
+CountingOutput::int_type CountingOutput::overflow(int_type c) {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) ++written_;
+    return traits_type::not_eof(c);
+}
+
+std::streamsize CountingOutput::xsputn(const char* /*text*/, std::streamsize count) {
+    written_ += static_cast<std::uint64_t>(count);
+    return count;
+}
+
+namespace {
+
+std::filesystem::path starting_directory;
+std::filesystem::path scratch;
+
+void remove_scratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+}
+
+const std::filesystem::path& scratch_directory() {
+    if (!scratch.empty()) return scratch;
+    const std::filesystem::path memory("/dev/shm");
+    std::error_code error;
+    const std::filesystem::path base =
+        std::filesystem::is_directory(memory, error) ? memory : std::filesystem::temp_directory_path();
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100 && scratch.empty(); ++attempt) {
+        const auto candidate = base / ("kestrune-fuzz-" + std::to_string(entropy()));
+        if (std::filesystem::create_directory(candidate, error)) scratch = candidate;
+    }
+    if (scratch.empty()) fail("cannot create a scratch directory under " + base.string());
+    std::atexit(remove_scratch);
+    return scratch;
+}
+
+}  // namespace
+
+InScratchDirectory::InScratchDirectory() {
+    starting_directory = std::filesystem::current_path();
+    std::filesystem::current_path(scratch_directory());
+}
+
+InScratchDirectory::~InScratchDirectory() { std::filesystem::current_path(starting_directory); }
+
+void put_save_file(const std::optional<std::string>& contents) {
+    if (!contents) {
+        std::remove(save_file_name);
+        return;
+    }
+    std::ofstream(save_file_name, std::ios::binary | std::ios::trunc) << *contents;
+}
+
+std::optional<std::string> read_save_file() {
+    std::ifstream file(save_file_name, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+std::size_t directory_entry_count() {
+    const std::filesystem::directory_iterator entries(".");
+    return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
+}
+
+void fail(const std::string& what) {
+    std::fprintf(stderr, "kestrune fuzz: %s\n", what.c_str());
+    std::abort();
+}
+
+}  // namespace kestrune::fuzzing
+
+// Crash inputs are written while the process may stand in its scratch directory: unless told
+// otherwise, libFuzzer is asked to write them to the directory it was started in.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static std::vector<char*> arguments;
+    static std::string prefix;
+    arguments.assign(*argv, *argv + *argc);
+    for (const char* argument : arguments) {
+        const std::string_view text(argument);
+        if (text.starts_with("-artifact_prefix=") || text.starts_with("-exact_artifact_path=")) return 0;
+    }
+    prefix = "-artifact_prefix=" + std::filesystem::current_path().string() + "/";
+    arguments.push_back(prefix.data());
+    arguments.push_back(nullptr);
+    *argc = static_cast<int>(arguments.size() - 1);
+    *argv = arguments.data();
+    return 0;
+}

@@ -1,0 +1,91 @@
+// Whole games in one process: a save that fails at any step of the file replacement, and games
+// played one after another, each of which must start from a fresh state.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "core/game.hpp"
+#include "core/platform.hpp"
+#include "core/save_file.hpp"
+#include "support/game_test.hpp"
+#include "support/run_binary.hpp"
+
+namespace kestrune::testing {
+namespace {
+
+// Whole games through run_game, with a fixed seed.
+class WholeGameTest : public GameInScratchDirectoryTest {
+protected:
+    void TearDown() override {
+        platform::fail_replace_step_for_testing(std::nullopt);
+        GameInScratchDirectoryTest::TearDown();
+    }
+    // Plays a whole game with a fixed seed; returns the exit status.
+    int play(const std::string& answers) {
+        std::istringstream in(answers);
+        output_.str("");
+        errors_.str("");
+        return run_game(in, output_, errors_, {}, 4242u);
+    }
+    std::size_t files_in_directory() const {
+        const std::filesystem::directory_iterator entries(directory_.path());
+        return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
+    }
+
+    std::ostringstream errors_;
+};
+
+TEST_F(WholeGameTest, ASaveThatFailsAtAnyStepIsReportedAndKeepsTheOldFile) {
+    using platform::ReplaceStep;
+    struct Case {
+        ReplaceStep step;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {ReplaceStep::create, "cannot create a temporary file"},
+        {ReplaceStep::write, "cannot write"},
+        {ReplaceStep::sync, "cannot flush to disk"},
+        {ReplaceStep::close, "cannot close"},
+        {ReplaceStep::rename, "cannot replace the old file"},
+    };
+    // A character with 1000 gold who buys a weapon before saving, so the new file would differ.
+    const std::string old_save = "2\n2\n0\n0\n20\n20\n0\n100\n1\n1000\n0\n0\n45100\n0";
+    for (const Case& c : cases) {
+        directory_.write(save_file_name, old_save);
+        platform::fail_replace_step_for_testing(c.step);
+        EXPECT_EQ(play("2 1 6 7"), 1) << c.reason;
+        EXPECT_NE(printed().find("Attack: 3\n"), std::string::npos) << c.reason;
+        EXPECT_EQ(errors_.str(),
+                  std::string("Kestrune: could not save Kestrune.sav (") + c.reason +
+                      (c.step == ReplaceStep::write ? ": No space left on device" : ": Input/output error") +
+                      "); the previous save is unchanged.\n");
+        EXPECT_EQ(directory_.read(save_file_name), old_save) << c.reason;
+        EXPECT_EQ(files_in_directory(), 1u) << "a temporary file was left after: " << c.reason;
+    }
+}
+
+TEST_F(WholeGameTest, EveryGameStartsFromAFreshState) {
+    // Every place of the village, with invalid answers on the way.
+    const std::string tour = "6 9 -1 abc\n0 1 1 1 1 2 3 3 2 1 3 1 4 2 3 3 2 3 1 2 1 1 4 5 3 4 1 5 5 6 7";
+    const int status = play(tour);
+    const std::string first = printed();
+    std::filesystem::remove(save_file_name);
+
+    // Games with other answers in between leave nothing behind for the next one.
+    const std::string rich_save = "40\n40\n9\n9\n200\n200\n9000\n9500\n9\n90000\n300\n4\n" +
+                                  std::to_string((40 + 40 + 9 + 9 + 200 + 200 + 9 + 300 + 4) * 90000 + 9000 + 9500) +
+                                  "\n1";
+    directory_.write(save_file_name, rich_save);
+    // One ends in the pub, drunk, with karma above 100; the next through Save and quit.
+    EXPECT_EQ(play("4 3 3 3 3 3 3 3"), 1);
+    EXPECT_EQ(play("7"), 0);
+    std::filesystem::remove(save_file_name);
+
+    EXPECT_EQ(play(tour), status);
+    EXPECT_EQ(printed(), first);
+}
+
+}  // namespace
+}  // namespace kestrune::testing

@@ -1,0 +1,58 @@
+#include "timed_run.hpp"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <stdexcept>
+#include <thread>
+
+namespace kestrune::testing {
+
+namespace {
+
+// In the child: standard streams to the files of the directory, then the game.
+[[noreturn]] void exec_game(const ScratchDirectory& directory) {
+    if (chdir(directory.path().c_str()) != 0) _exit(126);
+    const int in = open(".input", O_RDONLY);
+    const int out = open(".output", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(".errors", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) _exit(126);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    const std::string binary = game_binary();
+    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+}  // namespace
+
+TimedRun run_game_binary_within(const ScratchDirectory& directory, const std::string& input,
+                                std::chrono::seconds limit) {
+    directory.write(".input", input);
+    const pid_t child = fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child == 0) exec_game(directory);
+
+    TimedRun run;
+    int raw = 0;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (waitpid(child, &raw, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &raw, 0);
+            run.out = directory.read(".output").value_or("");
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    run.ended = true;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
+    run.out = directory.read(".output").value_or("");
+    run.err = directory.read(".errors").value_or("");
+    return run;
+}
+
+}  // namespace kestrune::testing
