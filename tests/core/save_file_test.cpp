@@ -12,17 +12,11 @@ namespace kestrune::testing {
 namespace {
 
 // Runs each test inside its own scratch directory, where the save file lives.
-class SaveFileTest : public GameTest {
+class SaveFileTest : public GameInScratchDirectoryTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(directory_.path());
-    }
     void TearDown() override {
         platform::fail_replace_step_for_testing(std::nullopt);
-        std::filesystem::current_path(previous_);
-        GameTest::TearDown();
+        GameInScratchDirectoryTest::TearDown();
     }
     // Loads the file into a fresh state; true when the checksum accepts it.
     bool load_fresh() {
@@ -30,9 +24,6 @@ protected:
         load_game();
         return compute_checksum() == game.checksum;
     }
-
-    ScratchDirectory directory_;
-    std::filesystem::path previous_;
 };
 
 const std::string new_character_file =

@@ -95,17 +95,8 @@ TEST_F(VillageTest, AnUnreadableAnswerKeepsTheLastChoice) {
 }
 
 // Whole games through run_game, in a scratch directory that holds the save file.
-class StartUpTest : public GameTest {
+class StartUpTest : public GameInScratchDirectoryTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(directory_.path());
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        GameTest::TearDown();
-    }
     int play(const std::string& answers) {
         std::istringstream in(answers);
         output_.str("");
@@ -113,8 +104,6 @@ protected:
         return run_game(in, output_, errors_);
     }
 
-    ScratchDirectory directory_;
-    std::filesystem::path previous_;
     std::ostringstream errors_;
 };
 
