@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fights: one turn of a monster battle and of an arena duel, and one level-up.
 #include <benchmark/benchmark.h>
 

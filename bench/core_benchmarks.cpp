@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game core: the save file's round trip, a long village session through the menu loop, and
 // a screen clear done our way against the original console's child shell per clear.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forest: spawning one monster, and a long session of forest fights through the forest's
 // menu loop.
 #include <benchmark/benchmark.h>

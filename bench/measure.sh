@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures the built game from outside against its physical limits and prints every figure with
 # its goal: (a) a scripted session against `cat` writing the same bytes, (b) start-up against a
 # minimal C++ program, (c) peak memory against that program, (d) a child shell per cleared screen

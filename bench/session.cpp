@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input replay, the null output and the scratch directory of the benchmarks.
 #include "session.hpp"
 

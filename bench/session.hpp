@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the benchmarks drive the game with: answers replayed from memory, output thrown away,
 // and a scratch working directory for the save file.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation and the Debian package: the game in the binary directory and its manual page in
 # section 6 (games). `cmake --install <build>` installs; `cpack` in the build directory builds the .deb.
 include(GNUInstallDirs)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Stops the configuration early, with the reason, when this compiler cannot build libFuzzer
 # targets: only Clang ships libFuzzer, and some Clang installs lack its runtime.
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")

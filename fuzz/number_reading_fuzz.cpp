@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the reading of the player's answers on arbitrary bytes. Each read must take exactly
 // what the rule says and nothing past it: whitespace, a sign and digits, or on a read that finds
 // no number the rest of that line, keeping the field; numbers beyond 32 bits saturate.

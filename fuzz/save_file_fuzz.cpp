@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes loading a save file of arbitrary bytes. Loading must never crash, and a file that
 // loads without a reset must save and load again to the same 38 values.
 #include <cstdint>

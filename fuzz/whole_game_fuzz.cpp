@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the whole game in-process: arbitrary answers from an arbitrary save. Every game must end
 // (Save and quit, or the end of the input), and no single answer may set off unbounded work.
 //

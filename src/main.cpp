@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kestrune: a text-mode role-playing game. The program takes no arguments.
 #include "core/game.hpp"
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs what building and checking Kestrune needs, where it is missing (Debian or Ubuntu).
 # Usage: tools/install-deps.sh [--tests] [--bench] [--package] [--windows] [--wine] [--tidy]
 set -eu

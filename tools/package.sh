@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the Debian package in build/package (installing dpkg-dev if it is missing) and checks it:
 # the executable and the manual page are in it, the control fields are filled in, and the packaged
 # game plays a short session.

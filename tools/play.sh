@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the game (installing the compiler and CMake if missing) and starts it in the current
 # directory, where it keeps Kestrune.sav.
 set -eu

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the game and every test with AddressSanitizer and UndefinedBehaviorSanitizer (installing
 # what is missing) and runs them all. Where Clang can build libFuzzer targets, the build is a
 # Clang one with the fuzz targets on, and each fuzz target runs for a few seconds among the tests.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the game and its tests with warnings treated as errors (installing what is missing)
 # and runs every test.
 set -eu

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs clang-tidy with the repository's .clang-tidy over every source file of the game, its tests
 # and its benchmarks (installing clang-tidy if it is missing). Fails on any finding.
 set -eu

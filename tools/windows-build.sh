@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Cross-compiles the game for 64-bit Windows with MinGW-w64 into build/windows/kestrune.exe.
 # With --wine-tests it also runs the end-to-end tests against that kestrune.exe under wine: the
 # native test programs are built in build/wine-tests, and the game they start is replaced by a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arena hall's menu, the tip jar and the summoned creature.
 #include "arena/arena_hall.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The champion table and the list screen. The list only picks and prepares an opponent: the
 // duel itself settles the stake, marks the champion beaten and hands out the items.
 #include "arena/champions.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The twenty arena champions: their fixed table and the list from which a duel is chosen.
 #pragma once
 

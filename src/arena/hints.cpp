@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hints. Each is printed as spoken words: quotes around its lines, then an empty line.
 #include "arena/hints.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ten pieces of advice that Silas, a note in the forest and the pub's next table share.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules board: a frame of 60-character lines around four numbered rules. The padding is
 // computed here, so a reworded rule keeps the frame straight.
 #include "arena/rules_board.hpp"

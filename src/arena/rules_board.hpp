@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board of dueling rules that hangs in the arena hall.
 #pragma once
 

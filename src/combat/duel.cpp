@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arena duel, the monster battle's harder twin. The opponent's attack is doubled once at the
 // start, and each blow is twice its draw plus its level against the character's defense draw,
 // with no + 1. No flight; a loss costs the stake, a win pays it, restores hp, marks the champion

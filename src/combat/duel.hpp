@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The duel against an arena champion, the harder twin of the monster battle.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pieces of a fight turn that the monster battle and the arena duel share. `foe` is the word
 // the texts use for the enemy: "monster" or "opponent".
 #pragma once

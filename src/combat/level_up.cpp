@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Levels from experience. Each call grants at most one normal level (up to 20), whose next
 // threshold is the old one times 1.5 plus 100, truncated; level 20 then leads to the final
 // level 21, after which the threshold stays 0 and nothing more is due.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning experience into levels, stats and spells.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The monster battle. Each turn the character acts (attack, spell, flight or nothing) and then
 // the monster strikes, even when it has just been killed or the character has just fled; only
 // then are death and victory checked. The monster's blow is its draw against the character's

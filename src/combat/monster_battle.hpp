@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The turn-based fight against a monster: a forest beast or a creature summoned in the arena.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Regeneration by progress counters that outlive each fight: every turn below the ceiling adds
 // karma plus a share of the character's size, and only a counter strictly above 5000 pays out.
 // Negative karma can make a counter fall; a full stat leaves its counter alone.

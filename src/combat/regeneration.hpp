@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mana and, with the troll amulet, health that come back during fights, one call each per turn.
 #pragma once
 

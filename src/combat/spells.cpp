@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four spells. Spell n costs n mp and is known once `spells_known` >= n. Fireball and cure
 // roll the level dice: level / 3 + 1 draws of 1..level + 1. Weakness never brings a value below 1
 // and lightning bolt takes the smaller half of the enemy's hp, so neither of them can kill.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The spell menu of a fight turn: fireball, cure, weakness and lightning bolt.
 #pragma once
 

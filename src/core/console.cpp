@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console helpers. Output stays buffered until the game must wait for the player, so a
 // piped script of answers runs without a system call per prompt.
 #include "core/console.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How every scene talks to the player: one output stream, whole numbers read from one input
 // stream, screen clears and pauses. Attached to the real console by the program's start, and to
 // string streams by tests.

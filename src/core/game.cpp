@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up in its fixed order, the village, and the save that ends every finished game.
 #include "core/game.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole program: start-up, the village, and the save at the end.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The global game record and the reset of the saved character.
 #include "core/game_state.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one record of all game data. Every scene reads and writes the global
 // `game` in place; the start values below are the values at program start.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The integer scanner behind read_number and load_game.
 #include "core/number_scan.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading one decimal integer from a stream: the rule shared by the player's answers and the
 // save file. Whitespace is skipped, then an optional sign and digits; the first other
 // character stays in the stream.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminal modes, key reads and durable file writes for POSIX systems and the Windows console.
 // Nothing else in the game includes an operating-system header.
 #include "core/platform.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The only place that talks to the operating system directly: the terminal
 // (is it one, clearing it, one key press) and the durable replacement of a file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generator and the two ways the game draws from it.
 #include "core/random.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's one random generator. Every draw takes exactly one value r in 0..32767 from a
 // Mersenne Twister (its top 15 bits), so every platform rolls the same numbers for a seed.
 #pragma once

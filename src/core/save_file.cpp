@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading, checking and saving the character. The file is replaced atomically, so a failed
 // save leaves the previous one as it was.
 #include "core/save_file.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character's save file, "Kestrune.sav" in the working directory: the 38 saved fields in
 // decimal, one per line, with a checksum among them that catches edits.
 #pragma once

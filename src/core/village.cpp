@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The village menu. Choices 1 to 5 lead to the scenes; each returns here when the player leaves.
 #include "core/village.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The village: the hub menu from which every scene is reached, the stats screen and the credits.
 #pragma once
 

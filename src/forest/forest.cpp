@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forest's menu loop. Each turn first settles karma and any level earned in the last fight,
 // then shows the character and offers a search, the healer or the way back.
 #include "forest/forest.hpp"

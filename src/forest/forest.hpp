@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forest: the scene where the character fights monsters, meets events and visits the healer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forest's random events: the box of gold, the gnome, the old man, the fairy, the returning
 // beggar, the fountain and the note. Each is equally likely once an event happens.
 #include "forest/forest_events.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seven random events that can come instead of a monster in the forest.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The healer's hut. Healing costs 1 gold per hit point per character level; a purse too light
 // for a full heal buys as many hit points as it can.
 #include "forest/healer.hpp"

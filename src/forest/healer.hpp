@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The healer's hut in the forest, where lost health is bought back for gold.
 #pragma once
 

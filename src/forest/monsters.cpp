@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Forest monsters. Their statistics come from the character's level alone; the picture is a
 // separate, last roll and only decoration.
 #include "forest/monsters.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forest's monsters: their statistics, drawn from the character's level, and their pictures.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dice game. Each round both throw a die: a throw of 1 to 3 pays the bet into the pot, a 6
 // takes the pot, 4 and 5 do nothing. The man's own stake is not counted anywhere.
 #include "village/dice_game.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stranger's dice game, one of the pub's events.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pub's menu. Ale and wine are one order told twice: the price, the strength and the texts
 // are the drink's, the paying, the drinking and the chance of an event are shared.
 #include "village/pub.hpp"

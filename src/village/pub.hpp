@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pub: the waitress, ale and wine, and the chance of an event after every paid drink.
 #pragma once
 

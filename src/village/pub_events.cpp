@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seven pub events and the chance that decides whether one happens at all. Karma is used as
 // it stands: the pub does not cap it, so a fresh level-up's karma above 100 counts in full.
 #include "village/pub_events.hpp"

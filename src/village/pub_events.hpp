@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chance meetings at the pub's tables, one of which may follow a paid drink.
 #pragma once
 

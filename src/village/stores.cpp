@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two stores are one visit told twice: what differs (the point sold and the texts around the
 // numbers) is the data below, the visit itself is shared.
 #include "village/stores.hpp"

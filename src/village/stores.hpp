@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The weapons store and the armor store: one point of attack or defense per visit, for gold.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arena through the built executable: a saved character wins a duel and saves the reward.
 #include <gtest/gtest.h>
 

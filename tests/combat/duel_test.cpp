@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arena duel: the doubled attack, the stake, and the rewards of a win.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fight_test.hpp"
 
 #include "core/console.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fixture for the fights: they run on typed answers, and a fight that outlasts its answers
 // stops at its next read, so a test can look at exactly the turns it scripted.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the monster battle and the duel share: the turn's menu, wasted turns, the margins of the
 // blows on either side, counter-hits and the vampire blade.
 #include <gtest/gtest.h>

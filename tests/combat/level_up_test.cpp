@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Levels from experience: thresholds, gains, spells and the final level.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The monster battle: flight, death, victory, and a turn's screen.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mana and health regeneration by their progress counters.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The spell menu, its refusals and the four spells.
 #include <gtest/gtest.h>
 

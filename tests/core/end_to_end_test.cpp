@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built executable, run as a player would run it with answers piped in.
 #include <gtest/gtest.h>
 

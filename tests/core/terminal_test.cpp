@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game in a real pseudo-terminal: escape sequences clear the screen, a pause waits for
 // exactly one key, and the terminal's mode is restored afterwards, also after an interruption.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A forest session through the built game: the search, a fight, the healer and the way back.
 #include <gtest/gtest.h>
 

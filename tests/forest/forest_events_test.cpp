@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forest events: each one's effect on the character, the gnome's offer and the beggar.
 #include "forest/forest_events.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forest turn: karma cap and level-up first, then the menu, the event chance and the fights.
 #include "forest/forest.hpp"
 

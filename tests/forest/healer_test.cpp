@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The healer's hut: prices per level, the full and the partial heal, and the refusals.
 #include "forest/healer.hpp"
 

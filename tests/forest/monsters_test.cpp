@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Forest monsters: the statistics drawn from the level, in order, and the pictures.
 #include "forest/monsters.hpp"
 

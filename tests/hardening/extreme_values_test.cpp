@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Values that only an edited save with a matching checksum can hold: no operation may crash on
 // them or take unbounded work for one answer.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole games in one process: a save that fails at any step of the file replacement, and games
 // played one after another, each of which must start from a fresh state.
 #include <gtest/gtest.h>

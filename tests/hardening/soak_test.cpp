@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hundreds of whole games of the built program with random answers from random save files. Each
 // must end with status 0 or 1 within the time limit, and each that ends through Save and quit
 // must leave a file that the next start loads without a reset, holding what was shown last.

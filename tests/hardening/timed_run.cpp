@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "timed_run.hpp"
 
 #include <fcntl.h>

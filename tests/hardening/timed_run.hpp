@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built game with piped answers, as run_binary.hpp does, but stops it when it has not
 // ended within a time limit: a game that hangs then fails its test instead of the whole suite.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/game_test.hpp"
 
 namespace kestrune::testing {

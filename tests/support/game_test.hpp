@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fixture for unit tests of the game's operations: a fresh global state, the console on
 // string streams, and random draws that each test scripts.
 #pragma once

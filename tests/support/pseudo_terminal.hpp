@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built game on a pseudo-terminal, as in a terminal window, to check what only a
 // real terminal shows: the clearing sequence, single key presses and the terminal's mode.
 #pragma once

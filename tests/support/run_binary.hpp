@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built game as a player would from a shell: in a scratch directory, answers piped in.
 #pragma once
 

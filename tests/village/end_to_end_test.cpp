@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stores and the pub through the built executable, with answers piped in. A drink's event
 // hangs on the clock's seed, so the runs that drink use a character whose karma rules events out.
 #include <gtest/gtest.h>
