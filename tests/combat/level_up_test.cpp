@@ -119,6 +119,23 @@ TEST_F(LevelUpTest, Level19OneShortOfTheNextThresholdStopsAt20) {
     EXPECT_EQ(game.next_level_experience, 664312);
 }
 
+// A character already at 20 (after an earlier fight) reaches the final level by itself.
+TEST_F(LevelUpTest, Level20ReachingItsThresholdGainsOnlyTheFinalLevel) {
+    game.level = 20;
+    game.next_level_experience = 664312;
+    game.experience = 664312;
+    game.spells_known = 4;
+    check_level_up();
+    EXPECT_EQ(printed(),
+              "\fCongratulations! You gained a level!\n"
+              "You have achieved the highest possible level!\n"
+              "Attack increased by 2\nDefense increased by 2\nMp increased by 1\nHp increased by 10\n\n");
+    EXPECT_EQ(game.level, 21);
+    EXPECT_EQ(game.next_level_experience, 0);
+    EXPECT_EQ(game.attack, 4);
+    EXPECT_EQ(game.max_hp, 30);
+}
+
 TEST_F(LevelUpTest, NothingHappensAtTheFinalLevel) {
     game.level = 21;
     game.next_level_experience = 0;

@@ -47,6 +47,19 @@ TEST(Terminal, PauseWaitsForOneKeyAndRestoresTheTerminal) {
     EXPECT_TRUE(directory.read("Kestrune.sav").has_value());
 }
 
+// An arrow key sends an escape sequence of three bytes; all of them end the one pause, so the
+// next answer is read whole.
+TEST(Terminal, AnArrowKeyEndsAPauseAsOneKey) {
+    ScratchDirectory directory;
+    PseudoTerminalGame game(directory.path().string());
+    ASSERT_TRUE(game.read_until("Press any key to continue . . . "));
+    ASSERT_TRUE(reaches_key_mode(game));
+    game.type("\x1b[A");
+    ASSERT_TRUE(game.read_until("Your choice: "));
+    game.type("6\n");
+    EXPECT_TRUE(game.read_until("Gold: 100")) << "the rest of the arrow key spoiled the answer";
+}
+
 TEST(Terminal, DumbTerminalGetsFormFeeds) {
     ScratchDirectory directory;
     PseudoTerminalGame game(directory.path().string(), "dumb");

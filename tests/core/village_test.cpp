@@ -131,13 +131,25 @@ TEST_F(StartUpTest, AValidSaveIsLoadedAndKeptAcrossRuns) {
 }
 
 TEST_F(StartUpTest, AlteredSaveResetsEveryCharacterField) {
-    directory_.write(save_file_name, "50\n4\n0\n0\n20\n30\n0\n100\n1\n100\n0\n0\n5900\n1\n0\n1");
-    game.drunkenness = 40;
+    // Every saved field away from its start value, and a checksum that does not match.
+    directory_.write(save_file_name,
+                     "50\n4\n3\n5\n17\n30\n700\n812\n4\n900\n-40\n2\n5900\n1\n"
+                     "1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1");
     EXPECT_EQ(play("6 7"), 0);
     EXPECT_EQ(printed().rfind("Save file checksum incorrect", 0), 0u);
     EXPECT_NE(printed().find(new_stats), std::string::npos);
-    EXPECT_EQ(game.beggar_helped, 0);
-    EXPECT_EQ(game.champions_beaten[1], 0);
+    const GameState fresh;
+    EXPECT_EQ(game.karma, fresh.karma);
+    EXPECT_EQ(game.spells_known, fresh.spells_known);
+    EXPECT_EQ(game.beggar_helped, fresh.beggar_helped);
+    EXPECT_EQ(game.champions_beaten, fresh.champions_beaten);
+    EXPECT_EQ(game.has_elven_cape, fresh.has_elven_cape);
+    EXPECT_EQ(game.has_troll_amulet, fresh.has_troll_amulet);
+    EXPECT_EQ(game.has_vampire_blade, fresh.has_vampire_blade);
+    // What was saved again is the new character, not what the rejected file held.
+    EXPECT_EQ(directory_.read(save_file_name),
+              "2\n2\n0\n0\n20\n20\n0\n100\n1\n100\n0\n0\n4600\n0\n"
+              "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0");
 }
 
 TEST_F(StartUpTest, EndOfInputStopsWithoutSaving) {
