@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The only place that talks to the operating system directly: the terminal
+// The only interface to the operating system: the terminal
 // (is it one, clearing it, one key press) and the durable replacement of a file.
 #pragma once
 
