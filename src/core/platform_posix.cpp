@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 
 #include "core/platform_failure.hpp"
 
@@ -38,6 +39,9 @@ std::string directory_of(const std::string& path) {
 }
 
 }  // namespace
+
+// std::cin's buffer as the program's start left it (unsynchronised with stdio).
+std::streambuf& standard_input() { return *std::cin.rdbuf(); }
 
 bool stdin_is_terminal() { return isatty(STDIN_FILENO) == 1; }
 bool stdout_is_terminal() { return isatty(STDOUT_FILENO) == 1; }

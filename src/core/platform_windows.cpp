@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <iostream>
 
 #include "core/platform_failure.hpp"
 
@@ -17,6 +18,9 @@ namespace kestrune::platform {
 
 using detail::failure;
 using detail::injected;
+
+// std::cin's buffer as the program's start left it (unsynchronised with stdio).
+std::streambuf& standard_input() { return *std::cin.rdbuf(); }
 
 bool stdin_is_terminal() { return _isatty(_fileno(stdin)) != 0; }
 bool stdout_is_terminal() { return _isatty(_fileno(stdout)) != 0; }
