@@ -8,6 +8,8 @@ const terminal = new Terminal({ cols: 80, rows: 24, convertEol: true, scrollback
 terminal.open(document.getElementById('terminal'));
 terminal.focus();
 
+const page = document.querySelector('main');
+const hint = document.getElementById('hint');
 const statusLine = document.getElementById('status');
 const downloadButton = document.getElementById('download');
 const loadButton = document.getElementById('load');
@@ -62,6 +64,7 @@ function settle(value) {
   const resolve = keyboard.settle;
   keyboard.mode = 'idle';
   keyboard.settle = null;
+  showWaiting();
   resolve(value);
 }
 
@@ -69,8 +72,28 @@ function waitFor(mode) {
   return new Promise((resolve) => {
     keyboard.mode = mode;
     keyboard.settle = resolve;
+    // Says so once the terminal has shown all that was written before: data-waiting tells the
+    // browser tests that the screen is complete, and data-waits counts the game's waits.
+    terminal.write('', () => {
+      if (keyboard.mode === mode) showWaiting();
+    });
     deliver();
   });
+}
+
+// Between games: nothing is awaited, and nothing typed is kept for the next game.
+function forgetKeyboard() {
+  Object.assign(keyboard, { mode: 'idle', line: '', settle: null, queued: [] });
+  showWaiting();
+}
+
+let waits = 0;
+const hints = { line: 'Type a number and press Enter.', key: 'Press any key.', idle: '' };
+
+function showWaiting() {
+  if (keyboard.mode !== 'idle') page.dataset.waits = String(++waits);
+  page.dataset.waiting = keyboard.mode;
+  hint.textContent = hints[keyboard.mode];
 }
 
 terminal.onData(press);
@@ -90,10 +113,7 @@ let game = null;
 async function startGame(saveToLoad) {
   const current = { module: null, playing: true };
   game = current;
-  keyboard.mode = 'idle';
-  keyboard.settle = null;
-  keyboard.line = '';
-  keyboard.queued = [];
+  forgetKeyboard();
   playAgainButton.hidden = true;
   terminal.reset();
   say('');
@@ -118,8 +138,7 @@ async function startGame(saveToLoad) {
   const status = await module.play();
   if (game !== current) return;
   current.playing = false;
-  keyboard.mode = 'idle';
-  keyboard.queued = [];
+  forgetKeyboard();
   if (status === 0) {
     say('The game is over and your character is saved in this browser. Play again to go on with it.');
   } else if (module.persistFailure) {
