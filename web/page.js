@@ -1,8 +1,23 @@
 // SPDX-License-Identifier: MIT
 // The page around the game: the terminal and its line editing, the key buttons, one game per
 // browser profile, the save file's two buttons and the next game. No rule of the game is here.
-import { Terminal } from './xterm.mjs';
-import createKestrune from './kestrune.js';
+
+// One game per browser profile: the tab that holds this lock plays, until it closes. It is asked
+// for before the terminal and the game are loaded, because a browser takes a moment to grant it.
+const forever = new Promise(() => {});
+// Resolves to true (held), false (another tab holds it) or undefined (no Web Locks here).
+const lockHeld = new Promise((resolve) => {
+  if (!navigator.locks) {
+    resolve(undefined);
+    return;
+  }
+  navigator.locks.request('kestrune', { ifAvailable: true }, (lock) => {
+    resolve(lock !== null);
+    return lock ? forever : undefined;
+  });
+});
+
+const [{ Terminal }, { default: createKestrune }] = await Promise.all([import('./xterm.mjs'), import('./kestrune.js')]);
 
 const terminal = new Terminal({ cols: 80, rows: 24, convertEol: true, scrollback: 1000 });
 terminal.open(document.getElementById('terminal'));
@@ -191,22 +206,22 @@ loadFile.addEventListener('change', async () => {
   terminal.focus();
 });
 
-// One game per browser profile: the tab that holds the lock plays, until it closes.
-function playHoldingTheLock() {
+function play() {
   downloadButton.disabled = false;
   loadButton.disabled = false;
   startGame(null);
-  return new Promise(() => {});
 }
 
-if (navigator.locks) {
-  navigator.locks.request('kestrune', { ifAvailable: true }, (lock) => {
-    if (lock) return playHoldingTheLock();
-    say('Kestrune is already open in another tab. It starts here when that tab is closed.');
-    navigator.locks.request('kestrune', playHoldingTheLock);
-    return undefined;
+const held = await lockHeld;
+if (held) {
+  play();
+} else if (held === false) {
+  say('Kestrune is already open in another tab. It starts here when that tab is closed.');
+  navigator.locks.request('kestrune', () => {
+    play();
+    return forever;
   });
 } else {
   say('This browser cannot keep Kestrune to one tab (open the page from localhost or https): play it in one tab only.');
-  playHoldingTheLock();
+  play();
 }
