@@ -132,15 +132,31 @@ async function startGame(saveToLoad) {
   playAgainButton.hidden = true;
   terminal.reset();
   say('');
+  // The end of this game, however it came: the page says how, and offers the next one.
+  const end = (text) => {
+    if (game !== current) return;
+    current.playing = false;
+    forgetKeyboard();
+    say(text);
+    playAgainButton.hidden = false;
+    playAgainButton.focus();
+  };
   const never = new Promise(() => {});
-  const module = await createKestrune({
-    terminal: {
-      write: (bytes) => game === current && terminal.write(bytes),
-      writeError: (bytes) => game === current && terminal.write('\x1b[31m' + new TextDecoder().decode(bytes) + '\x1b[0m'),
-      readLine: () => (game === current ? waitFor('line') : never),
-      readKey: () => (game === current ? waitFor('key') : never),
-    },
-  });
+  let module;
+  try {
+    module = await createKestrune({
+      terminal: {
+        write: (bytes) => game === current && terminal.write(bytes),
+        writeError: (bytes) => game === current && terminal.write('\x1b[31m' + new TextDecoder().decode(bytes) + '\x1b[0m'),
+        readLine: () => (game === current ? waitFor('line') : never),
+        readKey: () => (game === current ? waitFor('key') : never),
+      },
+      onAbort: (reason) => end(`The game stopped on an internal error (${reason}); it was not saved.`),
+    });
+  } catch (error) {
+    end(`Kestrune could not start in this browser: ${(error && error.message) || error}.`);
+    return;
+  }
   if (game !== current) return;
   current.module = module;
   if (module.storageFailure) {
@@ -151,18 +167,13 @@ async function startGame(saveToLoad) {
     if (failure) say(`The loaded character plays, but this browser would not keep it (${failure}).`);
   }
   const status = await module.play();
-  if (game !== current) return;
-  current.playing = false;
-  forgetKeyboard();
   if (status === 0) {
-    say('The game is over and your character is saved in this browser. Play again to go on with it.');
+    end('The game is over and your character is saved in this browser. Play again to go on with it.');
   } else if (module.persistFailure) {
-    say(`Your character was saved, but this browser would not keep it (${module.persistFailure}): it is lost when this page closes. Download save keeps it as a file.`);
+    end(`Your character was saved, but this browser would not keep it (${module.persistFailure}): it is lost when this page closes. Download save keeps it as a file.`);
   } else {
-    say('The game could not be saved (the reason is on the screen above); the save kept in this browser is the one from before.');
+    end('The game could not be saved (the reason is on the screen above); the save kept in this browser is the one from before.');
   }
-  playAgainButton.hidden = false;
-  playAgainButton.focus();
 }
 
 playAgainButton.addEventListener('click', () => {

@@ -244,6 +244,11 @@ test('line editing: Backspace, an empty line, letters and the page\'s keys', asy
   await untilLastRow(page, 'Your choice: 96');
   await clickKeyAnswering(page, 'Enter');
   assert.equal((await screen(page))[0], 'Not a valid choice.');
+
+  // Screen-reader mode gives the terminal's rows to the accessibility tree.
+  await page.click('#screen-reader');
+  const tree = await page.waitForSelector('.xterm-accessibility-tree');
+  assert.match(await tree.evaluate((element) => element.textContent), /Not a valid choice\./);
 });
 
 test('a second tab waits and says that Kestrune is open in another tab', async (t) => {
@@ -263,6 +268,15 @@ test('a second tab waits and says that Kestrune is open in another tab', async (
   await first.close();
   await second.waitForFunction(() => document.querySelector('main').dataset.waiting === 'key');
   assert.equal((await screen(second))[0], resetMessage);
+});
+
+test('a game that cannot be loaded says so', async (t) => {
+  const page = await (await launchBrowser(t)).newPage();
+  await page.setRequestInterception(true);
+  page.on('request', (request) => (request.url().endsWith('.wasm') ? request.abort() : request.continue()));
+  await page.goto(`${address}/`);
+  await gameOver(page);
+  assert.match(await page.$eval('#status', (status) => status.textContent), /^Kestrune could not start in this browser: /);
 });
 
 test('when the browser will not keep the save, the page says so and the file can still be downloaded', async (t) => {
