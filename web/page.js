@@ -87,10 +87,11 @@ function waitFor(mode) {
   return new Promise((resolve) => {
     keyboard.mode = mode;
     keyboard.settle = resolve;
-    // Says so once the terminal has shown all that was written before: data-waiting tells the
-    // browser tests that the screen is complete, and data-waits counts the game's waits.
+    // Says so once the terminal has shown all that was written before, unless typed-ahead keys
+    // have ended this wait by then: data-waiting tells the browser tests that the screen is
+    // complete, and data-waits counts the game's waits.
     terminal.write('', () => {
-      if (keyboard.mode === mode) showWaiting();
+      if (keyboard.settle === resolve) showWaiting();
     });
     deliver();
   });

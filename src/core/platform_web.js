@@ -31,6 +31,7 @@ function kestruneDevice(show) {
   };
 }
 
+// The game's answers come through standard_input(), never from the standard input device.
 Module.stdin = () => null;
 Module.stdout = kestruneDevice((bytes) => Module.terminal.write(bytes));
 Module.stderr = kestruneDevice((bytes) => Module.terminal.writeError(bytes));
