@@ -54,14 +54,20 @@ try {
   const { files } = results[0];
   const total = [...files.values()].reduce((sum, size) => sum + size, 0);
   console.log(`== the page's files, as loaded by a first visit (${files.size} requests)`);
-  for (const [name, size] of [...files].sort((a, b) => b[1] - a[1])) console.log(`${String(size).padStart(9)}  ${name}`);
+  for (const [name, size] of [...files].sort((a, b) => b[1] - a[1])) {
+    console.log(`${String(size).padStart(9)}  ${name}`);
+  }
   console.log(`${String(total).padStart(9)}  bytes in all: goal at most ${byteGoal} (${verdict(total <= byteGoal)})`);
 
   const times = results.map((result) => result.milliseconds).sort((a, b) => a - b);
   const median = times[Math.floor(times.length / 2)];
   console.log(`\n== time from navigation to the first screen, ${runs} first visits (fresh profile, empty cache)`);
   console.log(`runs: ${times.map((time) => time.toFixed(0)).join(', ')} ms`);
-  console.log(`median ${median.toFixed(0)} ms, slowest ${times.at(-1).toFixed(0)} ms: goal within ${timeGoal} ms (${verdict(times.at(-1) <= timeGoal)})`);
+  const slowest = times.at(-1);
+  console.log(
+    `median ${median.toFixed(0)} ms, slowest ${slowest.toFixed(0)} ms: ` +
+      `goal within ${timeGoal} ms (${verdict(slowest <= timeGoal)})`,
+  );
 } finally {
   server.close();
 }

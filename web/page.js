@@ -148,7 +148,9 @@ async function startGame(saveToLoad) {
     module = await createKestrune({
       terminal: {
         write: (bytes) => game === current && terminal.write(bytes),
-        writeError: (bytes) => game === current && terminal.write('\x1b[31m' + new TextDecoder().decode(bytes) + '\x1b[0m'),
+        // What the game says on standard error, in red.
+        writeError: (bytes) =>
+          game === current && terminal.write('\x1b[31m' + new TextDecoder().decode(bytes) + '\x1b[0m'),
         readLine: () => (game === current ? waitFor('line') : never),
         readKey: () => (game === current ? waitFor('key') : never),
       },
@@ -161,7 +163,10 @@ async function startGame(saveToLoad) {
   if (game !== current) return;
   current.module = module;
   if (module.storageFailure) {
-    say(`This browser would not let the page read its storage (${module.storageFailure}): the game starts without the saved character.`);
+    say(
+      `This browser would not let the page read its storage (${module.storageFailure}): ` +
+        'the game starts without the saved character.',
+    );
   }
   if (saveToLoad) {
     const failure = await module.replaceSave(saveToLoad);
@@ -171,9 +176,15 @@ async function startGame(saveToLoad) {
   if (status === 0) {
     end('The game is over and your character is saved in this browser. Play again to go on with it.');
   } else if (module.persistFailure) {
-    end(`Your character was saved, but this browser would not keep it (${module.persistFailure}): it is lost when this page closes. Download save keeps it as a file.`);
+    end(
+      `Your character was saved, but this browser would not keep it (${module.persistFailure}): ` +
+        'it is lost when this page closes. Download save keeps it as a file.',
+    );
   } else {
-    end('The game could not be saved (the reason is on the screen above); the save kept in this browser is the one from before.');
+    end(
+      'The game could not be saved (the reason is on the screen above); ' +
+        'the save kept in this browser is the one from before.',
+    );
   }
 }
 

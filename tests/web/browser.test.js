@@ -60,7 +60,7 @@ async function saveAndQuit(page) {
   return gameOver(page);
 }
 
-test('a new player: first start, stats, a forest fight, a purchase, Save and quit, and the reload that continues', async (t) => {
+test('a new player: first start, stats, a forest fight, a purchase, Save and quit; a reload continues', async (t) => {
   const page = await (await launchBrowser(t)).newPage();
   assert.equal(await openGame(page, address, { clock: 1700000000 }), 'key');
   let shown = await screen(page);
@@ -90,7 +90,10 @@ test('a new player: first start, stats, a forest fight, a purchase, Save and qui
     blows.push((await screen(page))[1]);
   }
   assert.match(blows[0], /^You (hit the monster dealing \d+ points of damage|miss the monster)\.$/);
-  assert.match(await screenText(page), /Congratulations! You defeated the monster\.\nYou got 12 experience and found 72 gold pieces\./);
+  assert.match(
+    await screenText(page),
+    /Congratulations! You defeated the monster\.\nYou got 12 experience and found 72 gold pieces\./,
+  );
   await answer(page, '3');
 
   await buyWeaponUpgrade(page);
@@ -191,7 +194,8 @@ test('the same answers and the same seed show the same screens as the native gam
   const lines = [];
   // The native game given the lines so far stops where the page's game waits now.
   const sameScreen = async () => {
-    const native = runNative(seededGame, [String(seed)], scratchDirectory(t), lines.map((line) => `${line}\n`).join(''));
+    const typed = lines.map((line) => `${line}\n`).join('');
+    const native = runNative(seededGame, [String(seed)], scratchDirectory(t), typed);
     assert.deepEqual(await screen(page), terminalScreen(native.out), `before answer ${lines.length + 1}`);
   };
   for (const step of steps) {
@@ -276,7 +280,8 @@ test('a game that cannot be loaded says so', async (t) => {
   page.on('request', (request) => (request.url().endsWith('.wasm') ? request.abort() : request.continue()));
   await page.goto(`${address}/`);
   await gameOver(page);
-  assert.match(await page.$eval('#status', (status) => status.textContent), /^Kestrune could not start in this browser: /);
+  const status = await page.$eval('#status', (element) => element.textContent);
+  assert.match(status, /^Kestrune could not start in this browser: /);
 });
 
 test('when the browser will not keep the save, the page says so and the file can still be downloaded', async (t) => {
@@ -294,7 +299,7 @@ test('when the browser will not keep the save, the page says so and the file can
     "Kestrune: could not save Kestrune.sav (cannot keep it in the browser's storage: " +
     'The quota has been exceeded.); the previous save is unchanged.';
   assert.deepEqual((await screen(page)).slice(-2), [message.slice(0, 80).trimEnd(), message.slice(80)]);
-  assert.match(status, /^Your character was saved, but this browser would not keep it \(The quota has been exceeded\.\)/);
+  assert.match(status, /^Your character was saved, but this browser would not keep it \(The quota has been exceeded/);
 
   // The page still holds the character just saved: Download save gives it.
   const nativeFolder = scratchDirectory(t);

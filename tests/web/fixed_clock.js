@@ -3,7 +3,8 @@
 // globalThis.kestruneClock, so that the generator is seeded with a number the test knows.
 mergeInto(LibraryManager.library, {
   time: function (ptr) {
-    const seconds = typeof globalThis.kestruneClock === 'number' ? globalThis.kestruneClock : Math.floor(Date.now() / 1000);
+    const clock = globalThis.kestruneClock;
+    const seconds = typeof clock === 'number' ? clock : Math.floor(Date.now() / 1000);
     if (ptr) HEAP32[ptr >> 2] = seconds;
     return seconds;
   },

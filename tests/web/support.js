@@ -190,7 +190,8 @@ export async function gameOver(page) {
 // Runs the native game in `directory` with `input` piped in.
 export function runNative(program, args, directory, input) {
   try {
-    return { status: 0, out: execFileSync(program, args, { cwd: directory, input, encoding: 'latin1', stdio: 'pipe' }) };
+    const out = execFileSync(program, args, { cwd: directory, input, encoding: 'latin1', stdio: 'pipe' });
+    return { status: 0, out };
   } catch (error) {
     if (error.status === undefined) throw error;
     return { status: error.status, out: error.stdout, err: error.stderr };
