@@ -30,8 +30,10 @@ std::string RandomSessions::valid_save() {
     const GameState kept = game;
     game = GameState{};
     game.level = field_value(1, chance(80) ? 21 : 1000);
-    game.attack = field_value(2, 60);
-    game.defense = field_value(2, 60);
+    // Events raise attack and defense for free, so a long game can take the stores' prices, 200
+    // a point, through all of 32 bits: now and then a character that far along.
+    game.attack = chance(10) ? field_value(2, 25'000'000) : field_value(2, 60);
+    game.defense = chance(10) ? field_value(2, 25'000'000) : field_value(2, 60);
     game.max_mp = field_value(0, 25);
     game.mp = field_value(0, 25);
     game.max_hp = field_value(20, 300);
