@@ -34,6 +34,17 @@ else()
   kestrune_install_compressed(${PROJECT_BINARY_DIR}/man/kestrune.6 ${CMAKE_INSTALL_MANDIR}/man6)
 
   if(KESTRUNE_DEBIAN_PACKAGE)
+    # A stripped package binary also loses the compiler's .comment and .note sections, as Debian's
+    # own packages do (dh_strip).
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/kestrune\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+      endif()")
+    install(FILES packaging/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+            RENAME kestrune)
+
     # The machine-readable copyright file, built from LICENSE so that the licence text lives in
     # one place: its permission paragraphs, each line indented and each empty line a " .".
     file(READ LICENSE license)
