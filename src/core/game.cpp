@@ -11,6 +11,7 @@
 #include "core/platform.hpp"
 #include "core/random.hpp"
 #include "core/save_file.hpp"
+#include "core/version.hpp"
 #include "core/village.hpp"
 
 namespace kestrune {
@@ -37,7 +38,7 @@ int run_game(std::istream& in, std::ostream& output, std::ostream& errors, Conso
         init_champion_table();
         check_save_file();
         seed_random(seed.value_or(static_cast<std::uint32_t>(std::time(nullptr))));
-        out() << "Kestrune v0.9\n";
+        out() << "Kestrune v" << version << "\n";
         village_loop();
     } catch (const InputEnded&) {
         out().flush();

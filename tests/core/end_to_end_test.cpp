@@ -18,13 +18,13 @@ TEST(EndToEnd, FirstStartThenSaveAndQuitThenLoad) {
     EXPECT_EQ(first.status, 0);
     EXPECT_EQ(first.err, "");
     EXPECT_EQ(first.out.rfind(reset_message + "Welcome to Kestrune.\n", 0), 0u);
-    EXPECT_NE(first.out.find("Press any key to continue . . . \nKestrune v0.9\n"), std::string::npos);
+    EXPECT_NE(first.out.find("Press any key to continue . . . \n" + title), std::string::npos);
     EXPECT_NE(first.out.find("\fCurrent level: 1\n"), std::string::npos);
     EXPECT_EQ(first.save, new_character_file);
 
     BinaryRun second = run_game_binary(directory, "7\n");
     EXPECT_EQ(second.status, 0);
-    EXPECT_EQ(second.out.rfind("Kestrune v0.9\n", 0), 0u);
+    EXPECT_EQ(second.out.rfind(title, 0), 0u);
     EXPECT_EQ(second.save, new_character_file);
 }
 
@@ -37,7 +37,7 @@ TEST(EndToEnd, AValidSaveLoadsWithoutReset) {
                         "\n0\n0\n0\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n1\n0\n0");
     BinaryRun run = run_game_binary(directory, "6\n7\n");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("Kestrune v0.9\n", 0), 0u);
+    EXPECT_EQ(run.out.rfind(title, 0), 0u);
     EXPECT_NE(run.out.find("Current level: 3\nAttack: 6\nDefense: 6\nMp: 2/2\nHp: 40/40\nExperience: 300/475\n"
                            "Gold: 1234\n\n"),
               std::string::npos);

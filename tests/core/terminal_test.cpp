@@ -31,7 +31,7 @@ TEST(Terminal, PauseWaitsForOneKeyAndRestoresTheTerminal) {
 
     // Nothing happens until a key is pressed.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(game.read_until("Kestrune v0.9", std::chrono::milliseconds(1)));
+    EXPECT_FALSE(game.read_until("Kestrune v", std::chrono::milliseconds(1)));
     game.type("x");
     ASSERT_TRUE(game.read_until("Your choice: "));
     EXPECT_EQ(game.settings_now(), game.settings_before()) << "the key read left the terminal changed";

@@ -99,7 +99,7 @@ TEST(Soak, RandomGamesFromRandomSavesEndAndKeepWhatWasShown) {
 
         // A valid file is loaded as it stands: no reset, and the first stats show its values.
         if (save_is_valid) {
-            ASSERT_EQ(run.out.rfind("Kestrune v0.9\n", 0), 0u) << "save file:\n" << *save;
+            ASSERT_EQ(run.out.rfind(title, 0), 0u) << "save file:\n" << *save;
             const auto first_stats = parse_stats_block(run.out, run.out.find("Current level: "));
             ASSERT_TRUE(first_stats.has_value());
             EXPECT_EQ(first_stats, stats_of_save(*save)) << "save file:\n" << *save;

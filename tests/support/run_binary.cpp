@@ -39,10 +39,23 @@ std::optional<std::string> ScratchDirectory::read(const std::string& name) const
 
 std::string game_binary() { return KESTRUNE_BINARY; }
 
-BinaryRun run_game_binary(const ScratchDirectory& directory, const std::string& input) {
+namespace {
+
+// `text` as one word for the shell, whatever characters it holds.
+std::string shell_quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+BinaryRun run_game_binary(const ScratchDirectory& directory, const std::string& input,
+                          const std::vector<std::string>& arguments) {
     directory.write(".input", input);
-    const std::string command =
-        "cd '" + directory.path().string() + "' && '" + game_binary() + "' < .input > .output 2> .errors";
+    std::string command = "cd " + shell_quoted(directory.path().string()) + " && " + shell_quoted(game_binary());
+    for (const std::string& argument : arguments) command += " " + shell_quoted(argument);
+    command += " < .input > .output 2> .errors";
     const int raw = std::system(command.c_str());
     BinaryRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
