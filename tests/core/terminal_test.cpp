@@ -186,8 +186,8 @@ TEST(Terminal, CtrlZDuringAPauseGivesTheShellItsModeAndFgResumesThePause) {
         const std::string mark = "mode-after-2-" + stop;
         ASSERT_TRUE(shell.read_until(mark)) << stop << " stop";
         const std::set<std::string> mode = words_between(shell.output(), "speed ", mark);
-        EXPECT_TRUE(mode.count("icanon") == 1 && mode.count("-icanon") == 0) << stop << " stop: no line mode";
-        EXPECT_TRUE(mode.count("echo") == 1 && mode.count("-echo") == 0) << stop << " stop: no echo";
+        EXPECT_TRUE(mode.contains("icanon") && !mode.contains("-icanon")) << stop << " stop: no line mode";
+        EXPECT_TRUE(mode.contains("echo") && !mode.contains("-echo")) << stop << " stop: no echo";
         shell.type("fg\n");
     }
     ASSERT_TRUE(reaches_key_mode(shell)) << "no single keys after fg";
