@@ -40,9 +40,14 @@ int run_game(std::istream& in, std::ostream& output, std::ostream& errors, Conso
         seed_random(seed.value_or(static_cast<std::uint32_t>(std::time(nullptr))));
         out() << "Kestrune v" << version << "\n";
         village_loop();
+        show_output();  // a game whose output was lost on the way is not saved
     } catch (const InputEnded&) {
         out().flush();
         errors << "Kestrune: the input ended, so the game stopped without saving.\n";
+        return 1;
+    } catch (const OutputFailed&) {
+        errors << "Kestrune: the output failed (" << platform::standard_output_failure()
+               << "); the game was not saved.\n";
         return 1;
     }
     game.checksum = compute_checksum();

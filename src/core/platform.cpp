@@ -5,6 +5,7 @@
 #include "core/platform.hpp"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +26,9 @@ public:
         std::setvbuf(stdout, nullptr, _IONBF, 0);
         empty();
     }
+
+    // The error number of the first write that failed, or 0.
+    int error() const { return error_; }
 
 protected:
     int_type overflow(int_type c) override {
@@ -48,16 +52,23 @@ private:
     void empty() { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
 
     // Writes out what the buffer holds. On failure the text is dropped, as a closed console
-    // would drop it, and the stream reports the error.
+    // would drop it, the stream reports the error, and the first failure's reason is kept.
     bool drain() {
         const auto size = static_cast<std::size_t>(pptr() - pbase());
         const bool written = size == 0 || std::fwrite(pbase(), 1, size, stdout) == size;
+        if (!written && error_ == 0) error_ = errno != 0 ? errno : EIO;
         empty();
         return written;
     }
 
     std::array<char, std::size_t{1} << 16> buffer_;
+    int error_ = 0;
 };
+
+StandardOutput& buffered_standard_output() {
+    static StandardOutput output;
+    return output;
+}
 
 }  // namespace
 
@@ -73,9 +84,11 @@ bool injected(ReplaceStep step) {
 
 void fail_replace_step_for_testing(std::optional<ReplaceStep> step) { injected_failure = step; }
 
-std::streambuf& standard_output() {
-    static StandardOutput output;
-    return output;
+std::streambuf& standard_output() { return buffered_standard_output(); }
+
+std::string standard_output_failure() {
+    const int error = buffered_standard_output().error();
+    return error == 0 ? std::string() : std::strerror(error);
 }
 
 }  // namespace kestrune::platform

@@ -21,11 +21,17 @@ bool terminal_can_clear();
 // reaches the console or file as "\r\n".
 std::streambuf& standard_output();
 
+// The system's reason why a write of standard_output() failed (the first one that did); empty
+// while every write has succeeded.
+std::string standard_output_failure();
+
 // Turns on escape-sequence processing where the console needs it (Windows); no-op elsewhere.
 void prepare_console();
 
 // Waits for exactly one key press on the terminal, without echo, and restores the terminal mode
-// afterwards, also when a signal ends the program during the wait. False when input has ended.
+// afterwards, also when a signal ends or stops the program during the wait (single-key mode
+// returns when it continues). A key that sends several bytes (an arrow, a UTF-8 character) is
+// read whole. False when input has ended.
 bool wait_for_key();
 
 // The line end that text files use on this platform.
