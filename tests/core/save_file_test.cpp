@@ -16,7 +16,7 @@ namespace {
 class SaveFileTest : public GameInScratchDirectoryTest {
 protected:
     void TearDown() override {
-        platform::fail_replace_step_for_testing(std::nullopt);
+        platform::fail_file_step_for_testing(std::nullopt);
         GameInScratchDirectoryTest::TearDown();
     }
     // Loads the file into a fresh state; true when the checksum accepts it.
@@ -120,17 +120,17 @@ TEST_F(SaveFileTest, NegativeValuesRoundTrip) {
 }
 
 TEST_F(SaveFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
-    using platform::ReplaceStep;
+    using platform::FileStep;
     const std::string old_bytes = "an earlier save\n";
-    const ReplaceStep steps[] = {ReplaceStep::create, ReplaceStep::write, ReplaceStep::sync, ReplaceStep::close,
-                                 ReplaceStep::rename};
+    const FileStep steps[] = {FileStep::create, FileStep::write, FileStep::sync, FileStep::close, FileStep::rename};
     const char* reasons[] = {"cannot create", "cannot write", "cannot flush", "cannot close", "cannot replace"};
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         directory_.write(save_file_name, old_bytes);
-        platform::fail_replace_step_for_testing(steps[i]);
+        platform::fail_file_step_for_testing(steps[i]);
         const auto failure = save_game();
         ASSERT_TRUE(failure.has_value()) << reasons[i];
-        EXPECT_NE(failure->find(reasons[i]), std::string::npos) << *failure;
+        EXPECT_NE(failure->reason.find(reasons[i]), std::string::npos) << failure->reason;
+        EXPECT_TRUE(failure->old_file_unchanged) << reasons[i];
         EXPECT_EQ(directory_.read(save_file_name), old_bytes) << reasons[i];
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1)
             << "a temporary file was left after: " << reasons[i];
