@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Runs the built game with piped answers, as run_binary.hpp does, but stops it when it has not
 // ended within a time limit: a game that hangs then fails its test instead of the whole suite.
+// It can also kill the game in the middle of writing its save, as a crash or a power cut would.
 #pragma once
 
 #include <chrono>
@@ -11,7 +12,8 @@
 namespace kestrune::testing {
 
 struct TimedRun {
-    bool ended = false;  // false: still running at the limit, and killed
+    bool ended = false;                // false: still running at the limit, and killed
+    bool killed_while_saving = false;  // SIGKILL was sent while the game was saving
     int status = -1;     // exit status, or 128 + the signal that ended it
     std::string out;
     std::string err;
@@ -19,5 +21,10 @@ struct TimedRun {
 
 TimedRun run_game_binary_within(const ScratchDirectory& directory, const std::string& input,
                                 std::chrono::seconds limit);
+
+// The same, but the game is killed with SIGKILL `delay` after its save's temporary file appears
+// in the directory; a game that never saves ends as usual.
+TimedRun run_game_binary_killed_while_saving(const ScratchDirectory& directory, const std::string& input,
+                                             std::chrono::seconds limit, std::chrono::microseconds delay);
 
 }  // namespace kestrune::testing

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kestrune::testing {
 
@@ -36,5 +37,8 @@ std::string game_binary();
 
 // Runs the game in `directory` with `input` on standard input.
 BinaryRun run_game_binary(const ScratchDirectory& directory, const std::string& input);
+
+// The names in the directory, sorted, besides the runners' own files (.input, .output, .errors).
+std::vector<std::string> game_files(const ScratchDirectory& directory);
 
 }  // namespace kestrune::testing
