@@ -28,8 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Far above what any of these games needs: only a game that hangs comes near it.
-constexpr std::chrono::seconds limit{60};
+// Far above what any of these games needs (milliseconds), and below the test's own time limit:
+// only a game that hangs comes near it.
+constexpr std::chrono::seconds limit{20};
 
 const std::string kept_name = std::string(save_file_name) + kept_file_suffix;
 const std::string reset_message = "Save file checksum incorrect, or no save file found. Character reset.\n\n";
@@ -80,7 +81,8 @@ std::string head_of(const fs::path& path, std::size_t size) {
 }
 
 // Files and links that someone else planted under the temporary names of the save, pointing at
-// a private file elsewhere: the save must never write through them, nor leave them behind.
+// a private file elsewhere: the save never writes through them. Those planted before the game
+// started are removed as leftovers; those planted while it runs are never opened.
 TEST(SaveFaults, PlantedFilesAndLinksAreNeverWrittenThrough) {
     struct Case {
         const char* name;
@@ -97,19 +99,27 @@ TEST(SaveFaults, PlantedFilesAndLinksAreNeverWrittenThrough) {
         {"a hard link at a guessed name", "Kestrune.sav.tmp-Zz09Zz09Zz09", hard_link},
         {"a FIFO at the old name", "Kestrune.sav.tmp", fifo},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScratchDirectory directory;
-        ScratchDirectory elsewhere;
-        elsewhere.write("notes.txt", "private notes\n");
-        c.plant(directory.path() / c.planted, elsewhere.path() / "notes.txt");
-
-        const TimedRun run = run_game_binary_within(directory, "6\n7\n", limit);
-        ASSERT_TRUE(run.ended) << "the game hung";
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(elsewhere.read("notes.txt"), "private notes\n");
-        EXPECT_EQ(directory.read(save_file_name), new_character);
-        EXPECT_EQ(game_files(directory), std::vector<std::string>{save_file_name});
+    for (const bool while_running : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (while_running ? ", planted while the game runs" : ", planted before"));
+            ScratchDirectory directory;
+            ScratchDirectory elsewhere;
+            elsewhere.write("notes.txt", "private notes\n");
+            const auto plant = [&] { c.plant(directory.path() / c.planted, elsewhere.path() / "notes.txt"); };
+            if (!while_running) plant();
+            PipedGame game(directory);
+            ASSERT_TRUE(game.wait_for_output("Your choice: ", limit));
+            if (while_running) plant();
+            game.type("6\n7\n");
+            const TimedRun run = game.finish(limit);
+            ASSERT_TRUE(run.ended) << "the game hung";
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(elsewhere.read("notes.txt"), "private notes\n");
+            EXPECT_EQ(directory.read(save_file_name), new_character);
+            std::vector<std::string> files{save_file_name};
+            if (while_running) files.emplace_back(c.planted);
+            EXPECT_EQ(game_files(directory), files);
+        }
     }
 }
 

@@ -16,12 +16,15 @@
 
 namespace kestrune::testing {
 
+using namespace std::chrono_literals;
+
 namespace {
 
-// In the child: standard streams to the files of the directory, then the game.
-[[noreturn]] void exec_game(const ScratchDirectory& directory) {
+// In the child: standard input from `in` (or the directory's .input), output and errors to the
+// files of the directory, then the game.
+[[noreturn]] void exec_game(const ScratchDirectory& directory, int input = -1) {
     if (chdir(directory.path().c_str()) != 0) _exit(126);
-    const int in = open(".input", O_RDONLY);
+    const int in = input >= 0 ? input : open(".input", O_RDONLY);
     const int out = open(".output", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(".errors", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) _exit(126);
@@ -49,6 +52,36 @@ bool save_started(int watch) {
     return started;
 }
 
+// Waits for `child` until `deadline`, then kills it. With a `watch` on the directory, kills it
+// `kill_delay` after its save starts.
+TimedRun wait_within(const ScratchDirectory& directory, pid_t child, std::chrono::steady_clock::time_point deadline,
+                     int watch = -1, std::chrono::microseconds kill_delay = {}) {
+    TimedRun run;
+    int raw = 0;
+    while (waitpid(child, &raw, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &raw, 0);
+            run.out = directory.read(".output").value_or("");
+            return run;
+        }
+        if (watch < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        pollfd ready{watch, POLLIN, 0};
+        if (poll(&ready, 1, 2) > 0 && save_started(watch) && !run.killed_while_saving) {
+            std::this_thread::sleep_for(kill_delay);
+            run.killed_while_saving = kill(child, SIGKILL) == 0;
+        }
+    }
+    run.ended = true;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
+    run.out = directory.read(".output").value_or("");
+    run.err = directory.read(".errors").value_or("");
+    return run;
+}
+
 // Runs the game; with `kill_delay`, kills it that long after its save starts.
 TimedRun run_timed(const ScratchDirectory& directory, const std::string& input, std::chrono::seconds limit,
                    std::optional<std::chrono::microseconds> kill_delay) {
@@ -59,33 +92,9 @@ TimedRun run_timed(const ScratchDirectory& directory, const std::string& input, 
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) exec_game(directory);
-
-    TimedRun run;
-    int raw = 0;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (waitpid(child, &raw, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &raw, 0);
-            run.out = directory.read(".output").value_or("");
-            if (watch >= 0) close(watch);
-            return run;
-        }
-        if (watch < 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            continue;
-        }
-        pollfd ready{watch, POLLIN, 0};
-        if (poll(&ready, 1, 2) > 0 && save_started(watch) && !run.killed_while_saving) {
-            std::this_thread::sleep_for(*kill_delay);
-            run.killed_while_saving = kill(child, SIGKILL) == 0;
-        }
-    }
+    TimedRun run =
+        wait_within(directory, child, std::chrono::steady_clock::now() + limit, watch, kill_delay.value_or(0us));
     if (watch >= 0) close(watch);
-    run.ended = true;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
-    run.out = directory.read(".output").value_or("");
-    run.err = directory.read(".errors").value_or("");
     return run;
 }
 
@@ -99,6 +108,52 @@ TimedRun run_game_binary_within(const ScratchDirectory& directory, const std::st
 TimedRun run_game_binary_killed_while_saving(const ScratchDirectory& directory, const std::string& input,
                                              std::chrono::seconds limit, std::chrono::microseconds delay) {
     return run_timed(directory, input, limit, delay);
+}
+
+PipedGame::PipedGame(const ScratchDirectory& directory) : directory_(directory) {
+    int ends[2];
+    if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
+    child_ = fork();
+    if (child_ < 0) throw std::runtime_error("fork failed");
+    if (child_ == 0) {
+        close(ends[1]);
+        exec_game(directory, ends[0]);
+    }
+    close(ends[0]);
+    input_ = ends[1];
+}
+
+PipedGame::~PipedGame() {
+    if (input_ >= 0) close(input_);
+    if (child_ > 0) {
+        kill(child_, SIGKILL);
+        waitpid(child_, nullptr, 0);
+    }
+}
+
+void PipedGame::type(const std::string& answers) {
+    // A game that has already ended must fail the test, not end the test program by SIGPIPE.
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    const ssize_t written = write(input_, answers.data(), answers.size());
+    std::signal(SIGPIPE, previous);
+    if (written != static_cast<ssize_t>(answers.size())) throw std::runtime_error("cannot write to the game's input");
+}
+
+bool PipedGame::wait_for_output(const std::string& text, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (directory_.read(".output").value_or("").find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+TimedRun PipedGame::finish(std::chrono::seconds limit) {
+    close(input_);
+    input_ = -1;
+    TimedRun run = wait_within(directory_, child_, std::chrono::steady_clock::now() + limit);
+    child_ = -1;
+    return run;
 }
 
 }  // namespace kestrune::testing

@@ -4,6 +4,8 @@
 // It can also kill the game in the middle of writing its save, as a crash or a power cut would.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <string>
 
@@ -26,5 +28,27 @@ TimedRun run_game_binary_within(const ScratchDirectory& directory, const std::st
 // in the directory; a game that never saves ends as usual.
 TimedRun run_game_binary_killed_while_saving(const ScratchDirectory& directory, const std::string& input,
                                              std::chrono::seconds limit, std::chrono::microseconds delay);
+
+// The built game in `directory` with its answers on a pipe that the test fills as it goes, so that
+// the test can act on the folder while the game runs. Output and errors go to the directory's
+// .output and .errors files.
+class PipedGame {
+public:
+    explicit PipedGame(const ScratchDirectory& directory);
+    ~PipedGame();
+    PipedGame(const PipedGame&) = delete;
+    PipedGame& operator=(const PipedGame&) = delete;
+
+    void type(const std::string& answers);
+    // Waits until the output the game has flushed contains `text`; false after `limit`.
+    bool wait_for_output(const std::string& text, std::chrono::seconds limit);
+    // Ends the input and waits for the game to end, killing it after `limit`.
+    TimedRun finish(std::chrono::seconds limit);
+
+private:
+    const ScratchDirectory& directory_;
+    int input_ = -1;
+    pid_t child_ = -1;
+};
 
 }  // namespace kestrune::testing
