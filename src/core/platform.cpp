@@ -22,7 +22,9 @@ namespace kestrune::platform {
 
 namespace {
 
-std::optional<FileStep> injected_failure;
+unsigned injected_failures = 0;  // one bit per FileStep
+
+unsigned bit_of(FileStep step) { return 1u << static_cast<unsigned>(step); }
 
 constexpr std::string_view temporary_infix = ".tmp-";
 constexpr std::size_t temporary_random_length = 12;
@@ -98,9 +100,12 @@ private:
 namespace detail {
 
 bool injected(FileStep step) {
-    if (injected_failure != step) return false;
-    injected_failure.reset();
-    errno = step == FileStep::write ? ENOSPC : step == FileStep::lock ? ENOLCK : EIO;
+    if ((injected_failures & bit_of(step)) == 0) return false;
+    injected_failures &= ~bit_of(step);
+    errno = step == FileStep::write       ? ENOSPC
+            : step == FileStep::lock      ? ENOLCK
+            : step == FileStep::hard_link ? EPERM
+                                          : EIO;
     return true;
 }
 
@@ -114,7 +119,10 @@ std::string temporary_name(const std::string& file) {
 
 }  // namespace detail
 
-void fail_file_step_for_testing(std::optional<FileStep> step) { injected_failure = step; }
+void fail_file_steps_for_testing(const std::vector<FileStep>& steps) {
+    injected_failures = 0;
+    for (const FileStep step : steps) injected_failures |= bit_of(step);
+}
 
 void remove_leftover_temporaries(const std::string& path) {
     const std::filesystem::path file(path);

@@ -171,7 +171,8 @@ std::optional<ReplaceFailure> replace_file(const std::string& path, const std::s
     const std::string copy = target + keep_old_suffix.value_or("");
     if (keep && injected_here(FileStep::keep_old)) return discard("cannot keep a copy of the old file");
     if (keep) DeleteFileA(copy.c_str());
-    const bool move_away = keep && !CreateHardLinkA(copy.c_str(), target.c_str(), nullptr);
+    const bool move_away =
+        keep && (injected_here(FileStep::hard_link) || !CreateHardLinkA(copy.c_str(), target.c_str(), nullptr));
     if (move_away && !MoveFileExA(target.c_str(), copy.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return discard("cannot keep a copy of the old file");
     if (injected_here(FileStep::rename) ||

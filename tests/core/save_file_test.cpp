@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/platform.hpp"
 #include "core/save_file.hpp"
@@ -21,7 +22,7 @@ namespace {
 class SaveFileTest : public GameInScratchDirectoryTest {
 protected:
     void TearDown() override {
-        platform::fail_file_step_for_testing(std::nullopt);
+        platform::fail_file_steps_for_testing({});
         GameInScratchDirectoryTest::TearDown();
     }
     // Loads the file into a fresh state; true when the checksum accepts it.
@@ -131,7 +132,7 @@ TEST_F(SaveFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     const char* reasons[] = {"cannot create", "cannot write", "cannot flush", "cannot close", "cannot replace"};
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         directory_.write(save_file_name, old_bytes);
-        platform::fail_file_step_for_testing(steps[i]);
+        platform::fail_file_steps_for_testing({steps[i]});
         const auto failure = save_game();
         ASSERT_TRUE(failure.has_value()) << reasons[i];
         EXPECT_NE(failure->reason.find(reasons[i]), std::string::npos) << failure->reason;
@@ -234,7 +235,7 @@ TEST_F(SaveFileTest, ASaveThatCannotKeepTheOldFileReplacesNothing) {
         std::function<void()> clear;
     };
     const Case cases[] = {
-        {"the copy fails", [] { platform::fail_file_step_for_testing(platform::FileStep::keep_old); }, [] {}},
+        {"the copy fails", [] { platform::fail_file_steps_for_testing({platform::FileStep::keep_old}); }, [] {}},
         {"a folder has the copy's name", [&] { fs::create_directory(kept_name); }, [&] { fs::remove(kept_name); }},
     };
     for (const Case& c : cases) {
@@ -253,6 +254,38 @@ TEST_F(SaveFileTest, ASaveThatCannotKeepTheOldFileReplacesNothing) {
         ASSERT_EQ(save_game(), std::nullopt) << c.name;
         EXPECT_EQ(directory_.read(kept_name), "not a save") << c.name;
         fs::remove(kept_name);
+    }
+}
+
+// Where the file system has no hard links, the old file is renamed to the copy right before the
+// new one takes its place, and put back when that fails.
+TEST_F(SaveFileTest, WithoutHardLinksTheOldFileIsKeptByARename) {
+    using platform::FileStep;
+    const std::string kept_name = std::string(save_file_name) + kept_file_suffix;
+    struct Case {
+        const char* name;
+        std::vector<FileStep> failing;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"the save succeeds", {FileStep::hard_link}, true},
+        {"the new file cannot take its place", {FileStep::hard_link, FileStep::rename}, false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(kept_name);
+        directory_.write(save_file_name, "not a save");
+        ASSERT_FALSE(load_fresh());
+        reject_loaded_file();
+        platform::fail_file_steps_for_testing(c.failing);
+        const auto failure = save_game();
+        EXPECT_EQ(failure.has_value(), !c.saved) << c.name;
+        EXPECT_EQ(directory_.read(save_file_name), c.saved ? save_file_text() : "not a save") << c.name;
+        EXPECT_EQ(directory_.read(kept_name), c.saved ? std::optional<std::string>("not a save") : std::nullopt)
+            << c.name;
+        EXPECT_TRUE(!failure || failure->old_file_unchanged) << c.name;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()),
+                  c.saved ? 2 : 1)
+            << c.name;
     }
 }
 

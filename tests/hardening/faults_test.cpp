@@ -20,7 +20,7 @@ namespace {
 class WholeGameTest : public GameInScratchDirectoryTest {
 protected:
     void TearDown() override {
-        platform::fail_file_step_for_testing(std::nullopt);
+        platform::fail_file_steps_for_testing({});
         GameInScratchDirectoryTest::TearDown();
     }
     // Plays a whole game with a fixed seed; returns the exit status.
@@ -60,7 +60,7 @@ TEST_F(WholeGameTest, ASaveThatFailsAtAnyStepReturnsToTheVillageAndKeepsTheOldFi
         const std::string diagnostic =
             std::string("Kestrune: could not save Kestrune.sav (the previous save is unchanged):\n") + c.reason + ".\n";
         directory_.write(save_file_name, old_save);
-        platform::fail_file_step_for_testing(c.step);
+        platform::fail_file_steps_for_testing({c.step});
         EXPECT_EQ(play("2 1 7 6"), 1) << c.reason;
         EXPECT_EQ(errors_.str(), diagnostic + "Kestrune: the input ended, so the game stopped without saving.\n");
         EXPECT_NE(printed().find("\f" + diagnostic +
@@ -72,7 +72,7 @@ TEST_F(WholeGameTest, ASaveThatFailsAtAnyStepReturnsToTheVillageAndKeepsTheOldFi
         EXPECT_EQ(directory_.read(save_file_name), old_save) << c.reason;
         EXPECT_EQ(files_in_directory(), 1u) << "a temporary file was left after: " << c.reason;
 
-        platform::fail_file_step_for_testing(c.step);
+        platform::fail_file_steps_for_testing({c.step});
         EXPECT_EQ(play("2 1 7 7"), 0) << c.reason;
         EXPECT_EQ(errors_.str(), diagnostic);
         ASSERT_TRUE(directory_.read(save_file_name).has_value());
@@ -83,7 +83,7 @@ TEST_F(WholeGameTest, ASaveThatFailsAtAnyStepReturnsToTheVillageAndKeepsTheOldFi
 
 // Where the folder cannot be locked (some network file systems), the game says so and plays on.
 TEST_F(WholeGameTest, AFolderThatCannotBeLockedStillPlays) {
-    platform::fail_file_step_for_testing(platform::FileStep::lock);
+    platform::fail_file_steps_for_testing({platform::FileStep::lock});
     EXPECT_EQ(play("6 7"), 0);
     EXPECT_EQ(errors_.str(),
               "Kestrune: cannot lock this folder: No locks available.\n"

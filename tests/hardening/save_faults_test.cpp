@@ -6,12 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -267,8 +267,8 @@ TEST(SaveFaults, OutputThatCannotBeWrittenNeverReachesTheSave) {
         ScratchDirectory directory;
         directory.write(save_file_name, save_of(rich()));
         directory.write(".input", "2\n1\n7\n");
-        const std::string command = "cd '" + directory.path().string() + "' && '" + game_binary() + "' < .input " +
-                                    output + " 2> .errors";
+        const std::string command =
+            "cd '" + directory.path().string() + "' && '" + game_binary() + "' < .input " + output + " 2> .errors";
         std::system(command.c_str());
         const std::optional<std::string> after = directory.read(save_file_name);
         EXPECT_TRUE(after == save_of(rich()) || after == save_of(rich_with_a_better_weapon())) << after.value_or("");

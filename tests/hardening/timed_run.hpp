@@ -16,7 +16,7 @@ namespace kestrune::testing {
 struct TimedRun {
     bool ended = false;                // false: still running at the limit, and killed
     bool killed_while_saving = false;  // SIGKILL was sent while the game was saving
-    int status = -1;     // exit status, or 128 + the signal that ended it
+    int status = -1;                   // exit status, or 128 + the signal that ended it
     std::string out;
     std::string err;
 };
