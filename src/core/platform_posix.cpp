@@ -113,7 +113,7 @@ std::optional<Target> find_target(const std::string& path, int& error) {
 // never goes missing. False where that fails, as on file systems without hard links.
 bool keep_by_link(const std::string& file, const std::string& copy) {
     unlink(copy.c_str());
-    return linkat(AT_FDCWD, file.c_str(), AT_FDCWD, copy.c_str(), 0) == 0;
+    return !injected(FileStep::hard_link) && linkat(AT_FDCWD, file.c_str(), AT_FDCWD, copy.c_str(), 0) == 0;
 }
 
 int folder_lock = -1;
