@@ -70,6 +70,7 @@ TEST_F(WholeGameTest, ASaveThatFailsAtAnyStepReturnsToTheVillageAndKeepsTheOldFi
             << c.reason;
         EXPECT_NE(printed().find("Attack: 3\n"), std::string::npos) << "the character changed: " << c.reason;
         EXPECT_EQ(directory_.read(save_file_name), old_save) << c.reason;
+        EXPECT_EQ(game.checksum, 45100) << "the checksum is the loaded one until a save succeeds";
         EXPECT_EQ(files_in_directory(), 1u) << "a temporary file was left after: " << c.reason;
 
         platform::fail_file_steps_for_testing({c.step});

@@ -36,7 +36,7 @@ namespace {
     _exit(127);
 }
 
-// True when one of the inotify events waiting on `watch` creates a temporary file of the save.
+// True when one of the inotify events waiting on `watch` creates or writes a file of the save.
 bool save_started(int watch) {
     alignas(inotify_event) std::array<char, 4096> events{};
     bool started = false;
@@ -45,7 +45,7 @@ bool save_started(int watch) {
             inotify_event event{};
             std::memcpy(&event, events.data() + at, sizeof event);
             const std::string name(events.data() + at + static_cast<ssize_t>(sizeof event));
-            started = started || name.rfind("Kestrune.sav.tmp-", 0) == 0;
+            started = started || name.rfind("Kestrune.sav", 0) == 0;
             at += static_cast<ssize_t>(sizeof event + event.len);
         }
     }
@@ -87,7 +87,7 @@ TimedRun run_timed(const ScratchDirectory& directory, const std::string& input, 
                    std::optional<std::chrono::microseconds> kill_delay) {
     directory.write(".input", input);
     const int watch = kill_delay ? inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
-    if (kill_delay && (watch < 0 || inotify_add_watch(watch, directory.path().c_str(), IN_CREATE) < 0))
+    if (kill_delay && (watch < 0 || inotify_add_watch(watch, directory.path().c_str(), IN_CREATE | IN_MODIFY) < 0))
         throw std::runtime_error("cannot watch the directory");
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");

@@ -24,8 +24,8 @@ struct TimedRun {
 TimedRun run_game_binary_within(const ScratchDirectory& directory, const std::string& input,
                                 std::chrono::seconds limit);
 
-// The same, but the game is killed with SIGKILL `delay` after its save's temporary file appears
-// in the directory; a game that never saves ends as usual.
+// The same, but the game is killed with SIGKILL `delay` after it starts writing its save (a file
+// of the save is created or written in the directory); a game that never saves ends as usual.
 TimedRun run_game_binary_killed_while_saving(const ScratchDirectory& directory, const std::string& input,
                                              std::chrono::seconds limit, std::chrono::microseconds delay);
 
