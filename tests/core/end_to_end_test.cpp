@@ -85,6 +85,17 @@ TEST(EndToEnd, OutputMuchLongerThanItsBufferArrivesWholeAndInOrder) {
     EXPECT_TRUE(many == expected) << "the long output differs from the short one repeated";
 }
 
+// A file that does not load resets the character, and the save that replaces it keeps it beside.
+TEST(EndToEnd, AFileThatDoesNotLoadIsKeptByTheSave) {
+    ScratchDirectory directory;
+    directory.write("Kestrune.sav", "\xEF\xBB\xBF" + new_character_file);
+    BinaryRun run = run_game_binary(directory, "7\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind(reset_message, 0), 0u);
+    EXPECT_EQ(run.save, new_character_file);
+    EXPECT_EQ(directory.read("Kestrune.sav.bad"), "\xEF\xBB\xBF" + new_character_file);
+}
+
 // A folder in the way of the save: the game says so, goes back to the village, and ends with
 // status 1 when the input ends there, the folder untouched.
 TEST(EndToEnd, AFailedSaveIsReportedAndTheGameGoesOn) {
