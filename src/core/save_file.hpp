@@ -18,7 +18,7 @@ inline constexpr const char* save_file_name = "Kestrune.sav";
 inline constexpr const char* kept_file_suffix = ".bad";
 
 // The game writes a few hundred bytes; a bigger file is not one of its saves and is not read.
-inline constexpr std::size_t largest_save_file = 64 * 1024;
+inline constexpr std::size_t largest_save_file = std::size_t{64} * 1024;
 
 // Removes the temporary files of a save that a crash interrupted. Only for a game that holds
 // the folder's lock, so that no other game's save is in progress.

@@ -141,7 +141,7 @@ TEST(SaveFaults, AFileThatDoesNotLoadIsKeptByteForByte) {
         {"a NUL byte", valid.substr(0, 4) + '\0' + valid.substr(4)},
         {"UTF-16", utf16},
         {"random bytes", random_bytes},
-        {"a valid save followed by more than 64 KiB", valid + std::string(64 * 1024, '\n')},
+        {"a valid save followed by more than 64 KiB", valid + std::string(largest_save_file, '\n')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,8 +334,8 @@ TEST(SaveFaults, LeftoversOfAnInterruptedSaveAreRemovedAtStart) {
     const TimedRun run = run_game_binary_within(directory, "6\n", limit);
     EXPECT_EQ(run.status, 1);
     std::vector<std::string> expected = others;
-    expected.push_back(save_file_name);
-    expected.push_back("Kestrune.sav.tmp-ABCDEFGHIJKL");
+    expected.emplace_back(save_file_name);
+    expected.emplace_back("Kestrune.sav.tmp-ABCDEFGHIJKL");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(game_files(directory), expected);
     EXPECT_EQ(game_files(synced), (std::vector<std::string>{"real.sav", "real.sav.tmp"}));
