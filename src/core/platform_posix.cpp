@@ -82,8 +82,8 @@ struct Target {
 
 // Follows the links at `path` to the file they lead to when that is a regular file or nothing
 // yet: the save then replaces that file and the links stay. A link to anything else (a folder,
-// a FIFO, a device, another link beyond 40) is replaced itself, so that a save never touches
-// anything outside the game's folder but a file.
+// a FIFO, a device, or a chain of more than 40 links) is replaced itself, so that a save never
+// touches anything outside the game's folder but a file.
 std::optional<Target> find_target(const std::string& path, int& error) {
     Target target{path};
     for (int links = 0; links <= 40; ++links) {
@@ -189,7 +189,8 @@ SmallFile read_small_file(const std::string& path, std::size_t limit) {
     if (fd < 0) return file;
     // The path may lead elsewhere since the look: what was opened is what counts.
     if (fstat(fd, &status) == 0 && fits()) {
-        std::string bytes(static_cast<std::size_t>(status.st_size) + 1, '\0');
+        // Room for one byte more than allowed, so that a file that grew since is seen to be too big.
+        std::string bytes(limit + 1, '\0');
         std::size_t got = 0;
         ssize_t n = 1;
         while (got < bytes.size() && (n = read_retrying(fd, bytes.data() + got, bytes.size() - got)) > 0)
@@ -249,7 +250,8 @@ std::optional<ReplaceFailure> replace_file(const std::string& path, const std::s
         unlink(temporary.c_str());
         return failed(what, cause, unchanged);
     };
-    if (injected(FileStep::close) || close(fd) != 0) return discard("cannot close");
+    const bool closed = close(fd) == 0;
+    if (injected(FileStep::close) || !closed) return discard("cannot close");
 
     // A folder in the way is never moved: the rename below fails on it and says so.
     const bool keep = keep_old_suffix && target->exists && !S_ISDIR(target->status.st_mode);

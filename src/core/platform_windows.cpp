@@ -106,7 +106,8 @@ SmallFile read_small_file(const std::string& path, std::size_t limit) {
     LARGE_INTEGER size{};
     if (GetFileType(handle) == FILE_TYPE_DISK && GetFileSizeEx(handle, &size) &&
         static_cast<std::uint64_t>(size.QuadPart) <= limit) {
-        std::string bytes(static_cast<std::size_t>(size.QuadPart) + 1, '\0');
+        // Room for one byte more than allowed, so that a file that grew since is seen to be too big.
+        std::string bytes(limit + 1, '\0');
         std::size_t got = 0;
         DWORD n = 1;
         while (got < bytes.size() && n > 0) {
@@ -163,7 +164,8 @@ std::optional<ReplaceFailure> replace_file(const std::string& path, const std::s
         written += n;
     }
     if (injected_here(FileStep::sync) || !FlushFileBuffers(file)) return abandon("cannot flush to disk");
-    if (injected_here(FileStep::close) || !CloseHandle(file)) return discard("cannot close");
+    const bool closed = CloseHandle(file) != 0;
+    if (injected_here(FileStep::close) || !closed) return discard("cannot close");
 
     // A folder in the way is never moved: the move below fails on it and says so. Without a hard
     // link the old file is moved to the copy right before the new one takes its place.
