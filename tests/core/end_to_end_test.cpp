@@ -2,6 +2,9 @@
 // The built executable, run as a player would run it with answers piped in.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "support/run_binary.hpp"
 
 namespace kestrune::testing {
@@ -82,12 +85,33 @@ TEST(EndToEnd, OutputMuchLongerThanItsBufferArrivesWholeAndInOrder) {
     EXPECT_TRUE(many == expected) << "the long output differs from the short one repeated";
 }
 
-TEST(EndToEnd, AFailedSaveIsReported) {
+// A file that does not load resets the character, and the save that replaces it keeps it beside.
+TEST(EndToEnd, AFileThatDoesNotLoadIsKeptByTheSave) {
+    ScratchDirectory directory;
+    directory.write("Kestrune.sav", "\xEF\xBB\xBF" + new_character_file);
+    BinaryRun run = run_game_binary(directory, "7\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind(reset_message, 0), 0u);
+    EXPECT_EQ(run.save, new_character_file);
+    EXPECT_EQ(directory.read("Kestrune.sav.bad"), "\xEF\xBB\xBF" + new_character_file);
+}
+
+// A folder in the way of the save: the game says so, goes back to the village, and ends with
+// status 1 when the input ends there, the folder untouched.
+TEST(EndToEnd, AFailedSaveIsReportedAndTheGameGoesOn) {
     ScratchDirectory directory;
     std::filesystem::create_directory(directory.path() / "Kestrune.sav");
-    BinaryRun run = run_game_binary(directory, "7\n");
+    BinaryRun run = run_game_binary(directory, "7\n6\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("could not save Kestrune.sav"), std::string::npos) << run.err;
+    const std::string diagnostic = "Kestrune: could not save Kestrune.sav:\ncannot replace the old file: ";
+    EXPECT_EQ(run.err.rfind(diagnostic, 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("\nKestrune: the input ended, so the game stopped without saving.\n"), std::string::npos)
+        << run.err;
+    const std::size_t shown = run.out.find(diagnostic);
+    ASSERT_NE(shown, std::string::npos);
+    EXPECT_NE(run.out.find("then choose 7 again.\n\nYou are standing", shown), std::string::npos);
+    EXPECT_NE(run.out.find("Current level: 1\n", shown), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(directory.path() / "Kestrune.sav"));
 }
 
 }  // namespace

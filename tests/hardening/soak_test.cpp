@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Hundreds of whole games of the built program with random answers from random save files. Each
 // must end with status 0 or 1 within the time limit, and each that ends through Save and quit
-// must leave a file that the next start loads without a reset, holding what was shown last.
+// must leave a file that the next start loads without a reset, holding what was shown last. A
+// quarter of them are killed with SIGKILL in the middle of saving: the save must then be the
+// whole old file or the whole new one, and the next start must clear what the killed one left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_state.hpp"
 #include "core/save_file.hpp"
 #include "random_sessions.hpp"
 #include "support/run_binary.hpp"
@@ -71,6 +75,21 @@ std::optional<Stats> stats_shown_right_before_saving(const std::string& out) {
     return parse_stats_block(out, block);
 }
 
+// True when `file` is a whole save as the game writes it: 38 values in their exact form and a
+// checksum that matches them.
+bool is_whole_save(const ScratchDirectory& directory, const std::optional<std::string>& file) {
+    if (!file) return false;
+    const GameState kept = game;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(directory.path());
+    game = GameState{};
+    load_game();
+    const bool whole = save_file_text() == *file && compute_checksum() == game.checksum;
+    std::filesystem::current_path(previous);
+    game = kept;
+    return whole;
+}
+
 TEST(Soak, RandomGamesFromRandomSavesEndAndKeepWhatWasShown) {
     const std::uint32_t seed = random_sessions_seed();
     SCOPED_TRACE("rerun with KESTRUNE_SOAK_SEED=" + std::to_string(seed));
@@ -80,6 +99,9 @@ TEST(Soak, RandomGamesFromRandomSavesEndAndKeepWhatWasShown) {
     bool save_is_valid = false;       // ... and whether its checksum matches
     bool just_saved = false;          // the last session ended through Save and quit
     int saved_sessions = 0;
+    int killed_with_the_old_file = 0;  // killed before the new file took its place
+    int killed_with_the_new_file = 0;
+    const std::string kept_name = std::string(save_file_name) + kept_file_suffix;
 
     // Every file that a session saves is loaded by the next one, the last one's included.
     for (int session = 0; session < session_count || just_saved; ++session) {
@@ -90,12 +112,36 @@ TEST(Soak, RandomGamesFromRandomSavesEndAndKeepWhatWasShown) {
             save = save_is_valid ? std::optional<std::string>(soak.valid_save()) : soak.broken_save();
         }
         std::filesystem::remove(directory.path() / save_file_name);
+        std::filesystem::remove(directory.path() / kept_name);
         if (save) directory.write(save_file_name, *save);
 
         const std::string input = soak.answers();
-        const TimedRun run = run_game_binary_within(directory, input, session_limit);
+        // Half of the kills come at once, the others up to 1.5 ms later, across the steps of the save.
+        const auto kill_delay = std::chrono::microseconds(soak.chance(50) ? 0 : soak.below(1500));
+        const TimedRun run = soak.chance(25)
+                                 ? run_game_binary_killed_while_saving(directory, input, session_limit, kill_delay)
+                                 : run_game_binary_within(directory, input, session_limit);
         ASSERT_TRUE(run.ended) << "the game did not end within " << session_limit.count() << " s; input:\n" << input;
+        const std::optional<std::string> after = directory.read(save_file_name);
+        const std::optional<std::string> kept = directory.read(kept_name);
+
+        if (run.status == 128 + SIGKILL) {
+            ASSERT_TRUE(after == save || is_whole_save(directory, after))
+                << "killed while saving, the file holds neither the old save nor a whole new one:\n"
+                << after.value_or("(none)");
+            EXPECT_TRUE(!kept || kept == save) << "the kept copy is not the old file";
+            ++(after == save ? killed_with_the_old_file : killed_with_the_new_file);
+            just_saved = after != save;
+            if (just_saved) {
+                save = after;
+                save_is_valid = true;
+            }
+            continue;
+        }
         ASSERT_TRUE(run.status == 0 || run.status == 1) << "status " << run.status << "\n" << run.err;
+        // Whatever a game killed before this one left in the middle of its save is gone.
+        for (const std::string& name : game_files(directory))
+            EXPECT_TRUE(name == save_file_name || name == kept_name) << name << " was left in the folder";
 
         // A valid file is loaded as it stands: no reset, and the first stats show its values.
         if (save_is_valid) {
@@ -105,10 +151,10 @@ TEST(Soak, RandomGamesFromRandomSavesEndAndKeepWhatWasShown) {
             EXPECT_EQ(first_stats, stats_of_save(*save)) << "save file:\n" << *save;
         }
 
-        const std::optional<std::string> after = directory.read(save_file_name);
         if (run.status == 1) {
             EXPECT_EQ(run.err, "Kestrune: the input ended, so the game stopped without saving.\n");
             ASSERT_EQ(after, save) << "a game that was not saved changed the file";
+            EXPECT_EQ(kept, std::nullopt);
             just_saved = false;
             continue;
         }
@@ -117,11 +163,18 @@ TEST(Soak, RandomGamesFromRandomSavesEndAndKeepWhatWasShown) {
         if (const auto shown = stats_shown_right_before_saving(run.out)) {
             EXPECT_EQ(stats_of_save(*after), shown) << "saved:\n" << *after;
         }
+        // A file that was reset is kept beside the new one, byte for byte.
+        const bool reset = run.out.rfind("Save file checksum incorrect", 0) == 0;
+        EXPECT_EQ(kept, reset ? save : std::nullopt);
         ++saved_sessions;
         save = after;
         save_is_valid = true;
         just_saved = true;
     }
+    ::testing::Test::RecordProperty("killed_with_the_old_file", killed_with_the_old_file);
+    ::testing::Test::RecordProperty("killed_with_the_new_file", killed_with_the_new_file);
+    // Without kills, the checks on a crash while saving would have proved nothing.
+    EXPECT_GT(killed_with_the_old_file + killed_with_the_new_file, 0);
     // Without sessions that save, the checks on saving would have proved nothing.
     EXPECT_GT(saved_sessions, session_count / 10);
 }

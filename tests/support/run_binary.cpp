@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -63,6 +64,16 @@ BinaryRun run_game_binary(const ScratchDirectory& directory, const std::string& 
     run.err = directory.read(".errors").value_or("");
     run.save = directory.read("Kestrune.sav");
     return run;
+}
+
+std::vector<std::string> game_files(const ScratchDirectory& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+        std::string name = entry.path().filename().string();
+        if (name != ".input" && name != ".output" && name != ".errors") names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace kestrune::testing

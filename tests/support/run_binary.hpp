@@ -44,4 +44,7 @@ std::string game_binary();
 BinaryRun run_game_binary(const ScratchDirectory& directory, const std::string& input,
                           const std::vector<std::string>& arguments = {});
 
+// The names in the directory, sorted, besides the runners' own files (.input, .output, .errors).
+std::vector<std::string> game_files(const ScratchDirectory& directory);
+
 }  // namespace kestrune::testing
