@@ -3,4 +3,6 @@
 // the measuring script's yardstick for start-up time and memory.
 #include <iostream>
 
-int main() { std::cout << "Kestrune v0.9\n"; }
+#include "core/version.hpp"
+
+int main() { std::cout << "Kestrune v" << kestrune::version << "\n"; }

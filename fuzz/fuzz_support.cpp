@@ -48,6 +48,16 @@ namespace {
 std::filesystem::path starting_directory;
 std::filesystem::path scratch;
 
+std::string kept_file_name() { return std::string(save_file_name) + kept_file_suffix; }
+
+std::optional<std::string> read_file(const std::string& name) {
+    std::ifstream file(name, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
 void remove_scratch() {
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
@@ -79,6 +89,7 @@ InScratchDirectory::InScratchDirectory() {
 InScratchDirectory::~InScratchDirectory() { std::filesystem::current_path(starting_directory); }
 
 void put_save_file(const std::optional<std::string>& contents) {
+    std::remove(kept_file_name().c_str());
     if (!contents) {
         std::remove(save_file_name);
         return;
@@ -86,13 +97,9 @@ void put_save_file(const std::optional<std::string>& contents) {
     std::ofstream(save_file_name, std::ios::binary | std::ios::trunc) << *contents;
 }
 
-std::optional<std::string> read_save_file() {
-    std::ifstream file(save_file_name, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
+std::optional<std::string> read_save_file() { return read_file(save_file_name); }
+
+std::optional<std::string> read_kept_file() { return read_file(kept_file_name()); }
 
 std::size_t directory_entry_count() {
     const std::filesystem::directory_iterator entries(".");

@@ -56,9 +56,13 @@ public:
     InScratchDirectory& operator=(const InScratchDirectory&) = delete;
 };
 
-// Kestrune.sav in the current directory: written, removed (nullopt), or read back.
+// Kestrune.sav in the current directory: written, removed (nullopt), or read back. Putting it
+// also removes the copy that an earlier game kept of a file that did not load.
 void put_save_file(const std::optional<std::string>& contents);
 std::optional<std::string> read_save_file();
+
+// That copy, Kestrune.sav.bad, if a game kept one.
+std::optional<std::string> read_kept_file();
 
 // The number of entries in the current directory.
 std::size_t directory_entry_count();

@@ -108,6 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         fail("the game ended with status " + std::to_string(status));
     }
-    if (directory_entry_count() != (read_save_file() ? 1u : 0u)) fail("a file was left beside the save file");
+    // Only a file that did not load is kept beside the save, and only as it was.
+    const std::optional<std::string> kept = read_kept_file();
+    if (kept && kept != parts.save) fail("the kept copy differs from the file that did not load");
+    if (directory_entry_count() != (read_save_file() ? 1u : 0u) + (kept ? 1u : 0u))
+        fail("a file was left beside the save file");
     return 0;
 }

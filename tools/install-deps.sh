@@ -22,7 +22,10 @@ for option in "$@"; do
         need valgrind command -v valgrind
         need time test -x /usr/bin/time
         ;;
-    --package) need dpkg-dev command -v dpkg-shlibdeps ;;
+    --package)
+        need dpkg-dev command -v dpkg-shlibdeps
+        need lintian command -v lintian
+        ;;
     --windows) need g++-mingw-w64-x86-64-posix command -v x86_64-w64-mingw32-g++-posix ;;
     --wine) need wine64 test -x /usr/lib/wine/wine64 ;;
     --tidy) need clang-tidy command -v clang-tidy ;;
@@ -39,8 +42,18 @@ for option in "$@"; do
 done
 [ -z "$missing" ] && exit 0
 
+# Root installs directly, another user through sudo where it exists; without either, the user is
+# told what to install.
+if [ "$(id -u)" -eq 0 ]; then
+    sudo=""
+elif command -v sudo >/dev/null 2>&1; then
+    sudo="sudo"
+else
+    echo "install-deps.sh: missing packages:$missing" >&2
+    echo "Install them as root (apt-get install$missing) and run this again." >&2
+    exit 1
+fi
 echo "Installing:$missing"
-if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 $sudo apt-get update -qq
 # shellcheck disable=SC2086
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing

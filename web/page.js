@@ -154,6 +154,15 @@ async function startGame(saveToLoad) {
         readLine: () => (game === current ? waitFor('line') : never),
         readKey: () => (game === current ? waitFor('key') : never),
       },
+      oneTab,
+      // The game goes on after a save the browser would not keep: the player can choose Save and
+      // quit again, or take the character away as a file.
+      onSaveNotKept: (reason) =>
+        game === current &&
+        say(
+          `This browser would not keep your character (${reason}). It is still in play: choose 7 ` +
+            '(Save and quit) again to try once more, or Download save to keep it as a file.',
+        ),
       onAbort: (reason) => end(`The game stopped on an internal error (${reason}); it was not saved.`),
     });
   } catch (error) {
@@ -172,20 +181,21 @@ async function startGame(saveToLoad) {
     const failure = await module.replaceSave(saveToLoad);
     if (failure) say(`The loaded character plays, but this browser would not keep it (${failure}).`);
   }
-  const status = await module.play();
-  if (status === 0) {
-    end('The game is over and your character is saved in this browser. Play again to go on with it.');
-  } else if (module.persistFailure) {
-    end(
-      `Your character was saved, but this browser would not keep it (${module.persistFailure}): ` +
-        'it is lost when this page closes. Download save keeps it as a file.',
-    );
-  } else {
-    end(
-      'The game could not be saved (the reason is on the screen above); ' +
-        'the save kept in this browser is the one from before.',
-    );
+  // A save that fails returns to the village, so the game ends only saved, unless it stops on
+  // its own (the reason is then on the screen). This build catches no C++ exception: one that
+  // escaped the game (only running out of memory could throw one) rejects the promise.
+  let status;
+  try {
+    status = await module.play();
+  } catch (error) {
+    end(`The game stopped on an internal error (${error}); it was not saved.`);
+    return;
   }
+  end(
+    status === 0
+      ? 'The game is over and your character is saved in this browser. Play again to go on with it.'
+      : 'The game stopped without saving (the reason is on the screen above).',
+  );
 }
 
 playAgainButton.addEventListener('click', () => {
@@ -194,6 +204,8 @@ playAgainButton.addEventListener('click', () => {
 });
 
 downloadButton.addEventListener('click', () => {
+  // The game may be waiting for an answer: what the player types next goes to it.
+  terminal.focus();
   const bytes = game && game.module && game.module.readSave();
   if (!bytes) {
     say('There is no saved character yet: the game saves when you choose "Save and quit" in the village.');
@@ -229,6 +241,9 @@ loadFile.addEventListener('change', async () => {
   terminal.focus();
 });
 
+// Whether this tab holds the one-tab lock; the game says so when it does not.
+let oneTab = false;
+
 function play() {
   downloadButton.disabled = false;
   loadButton.disabled = false;
@@ -237,14 +252,16 @@ function play() {
 
 const held = await lockHeld;
 if (held) {
+  oneTab = true;
   play();
 } else if (held === false) {
   say('Kestrune is already open in another tab. It starts here when that tab is closed.');
   navigator.locks.request('kestrune', () => {
+    oneTab = true;
     play();
     return forever;
   });
 } else {
-  say('This browser cannot keep Kestrune to one tab (open the page from localhost or https): play it in one tab only.');
   play();
+  say('This browser cannot keep Kestrune to one tab (open the page from localhost or https): play it in one tab only.');
 }

@@ -61,15 +61,21 @@ void clear_screen() { out() << (console.settings.clear_with_escapes ? "\x1b[H\x1
 void pause() {
     out() << "Press any key to continue . . . ";
     if (console.settings.wait_for_keys) {
-        out().flush();
+        show_output();
         if (!platform::wait_for_key()) throw InputEnded{};
     }
     out() << "\n";
 }
 
+void show_output() {
+    if (!out().flush()) throw OutputFailed{};
+}
+
 void read_number(std::int32_t& field) {
     std::streambuf& in = *console.in->rdbuf();
     const ScanResult result = scan_number(in, &console.out);
+    // Output that failed, now or earlier, ends the scan without waiting: nothing more is asked.
+    if (!console.out) throw OutputFailed{};
     switch (result.status) {
         case ScanStatus::number:
         case ScanStatus::out_of_range:

@@ -19,6 +19,10 @@ namespace kestrune {
 // Thrown by a read or a pause that finds the input ended; the game stops without saving.
 struct InputEnded {};
 
+// Thrown by a read or a pause once the output could not be written (a full disk, a closed
+// stream): the player cannot see what is asked, so the game stops without saving.
+struct OutputFailed {};
+
 struct ConsoleSettings {
     bool clear_with_escapes = false;  // a real terminal: escape sequences instead of a form feed
     bool wait_for_keys = false;       // a real keyboard: a pause waits for one key press
@@ -68,6 +72,9 @@ ConsoleStream& out();
 
 void clear_screen();
 void pause();
+
+// Makes everything written so far visible; throws OutputFailed when it cannot be written.
+void show_output();
 
 // Reads the next whole number into `field` (see number_scan.hpp). A read that finds no number
 // keeps the field and drops the rest of that input line; a number beyond 32 bits saturates.

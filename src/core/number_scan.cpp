@@ -17,7 +17,7 @@ bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' ||
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
 int peek(std::streambuf& in, std::ostream* flush_before_wait) {
-    if (flush_before_wait != nullptr && in.in_avail() <= 0) flush_before_wait->flush();
+    if (flush_before_wait != nullptr && in.in_avail() <= 0 && !flush_before_wait->flush()) return traits::eof();
     return in.sgetc();
 }
 

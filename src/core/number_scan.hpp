@@ -23,7 +23,8 @@ struct ScanResult {
 };
 
 // `flush_before_wait`, when given, is flushed whenever the next character is not yet buffered,
-// so that everything written so far is visible before the program waits for input.
+// so that everything written so far is visible before the program waits for input. Once that
+// stream has failed, the scan does not wait: it stops as at the end of the input.
 ScanResult scan_number(std::streambuf& in, std::ostream* flush_before_wait = nullptr);
 
 // Drops everything up to and including the next newline.

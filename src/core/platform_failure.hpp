@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What the file replacement of every platform shares: the failure a test injected, and the text
-// of a failed step. Included only by the platform files.
+// What the save's file work on every platform shares: the failure a test injected, the text of
+// a failed step, and the names of temporary files. Included only by the platform files.
 #pragma once
 
 #include <cerrno>
@@ -12,10 +12,18 @@
 
 namespace kestrune::platform::detail {
 
-// True when a test asked this step to fail; sets errno as the disk would have.
-bool injected(ReplaceStep step);
+// True when a test asked this step to fail; sets errno as the system would have.
+bool injected(FileStep step);
 
 // "what: the system's reason for error".
 inline std::string failure(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
+
+// A fresh temporary name for replacing `file`, in its folder: the name plus ".tmp-" and twelve
+// random letters and digits, so that no one can plant a file there in advance.
+std::string temporary_name(const std::string& file);
+
+// The file that replace_file(path) replaces: `path` itself, or the file its links lead to.
+// Each platform resolves links in its own way.
+std::string replaced_file(const std::string& path);
 
 }  // namespace kestrune::platform::detail

@@ -1,42 +1,88 @@
 // SPDX-License-Identifier: MIT
-// The POSIX terminal and file calls behind platform.hpp: terminal modes and single key reads,
-// and the durable replacement of the save with fsync and rename.
+// The POSIX terminal calls behind platform.hpp: terminal modes and single key reads, the
+// folder's lock with flock, and fsync, which makes the save's files last on a disk. The save's
+// files themselves are in platform_posix_files.cpp.
 #include "core/platform.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 
 #include "core/platform_failure.hpp"
+#include "core/platform_posix_files.hpp"
 
 namespace kestrune::platform {
 
-using detail::failure;
 using detail::injected;
+using detail::open_file;
 
 namespace {
 
-struct termios saved_mode;
+struct termios saved_mode;  // the terminal's mode before the key wait, put back after it
+struct termios key_mode;    // single keys without echo, for the key wait
 
-// Puts the terminal back and lets the signal end the program as it would have.
+// Puts the terminal back and lets the signal act as it would have: end the program, or stop it
+// (Ctrl-Z). The signal is blocked inside its handler, so it arrives as soon as the handler returns.
 extern "C" void restore_and_reraise(int signal_number) {
+    const int error = errno;
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
+    errno = error;
 }
 
-constexpr int interrupting_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+// The signals whose default action would leave the terminal in single-key mode.
+constexpr int restoring_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP};
 
-std::string directory_of(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+struct sigaction restoring;  // the handler above, for every signal that was not ignored
+bool stop_restores;          // SIGTSTP was not ignored, so Ctrl-Z gets that handler
+
+// The program continues after a stop: single keys again, and the next Ctrl-Z is handled as the
+// first was (restore_and_reraise left SIGTSTP at its default action).
+extern "C" void resume_key_wait(int /*signal_number*/) {
+    const int error = errno;
+    if (stop_restores) sigaction(SIGTSTP, &restoring, nullptr);
+    tcsetattr(STDIN_FILENO, TCSANOW, &key_mode);
+    errno = error;
 }
+
+// How many more bytes the key that began with `first` sends: the rest of a UTF-8 character, or
+// for an escape (arrow and function keys) a sequence of unknown length.
+std::size_t bytes_after(unsigned char first) {
+    if (first == 0x1b) return SIZE_MAX;
+    if (first >= 0xc2 && first <= 0xdf) return 1;
+    if (first >= 0xe0 && first <= 0xef) return 2;
+    if (first >= 0xf0 && first <= 0xf4) return 3;
+    return 0;
+}
+
+// Drops up to `count` bytes that follow within a tenth of a second each: the rest of one key,
+// which must not reach the next number prompt. A byte that never comes ends the wait.
+void drop_rest_of_key(std::size_t count) {
+    if (count == 0) return;
+    struct termios timed = key_mode;
+    timed.c_cc[VMIN] = 0;
+    timed.c_cc[VTIME] = 1;
+    tcsetattr(STDIN_FILENO, TCSANOW, &timed);
+    unsigned char rest[16];
+    while (count > 0) {
+        const ssize_t n = read(STDIN_FILENO, rest, std::min(count, sizeof rest));
+        if (n <= 0) return;
+        count -= static_cast<std::size_t>(n);
+    }
+}
+
+int folder_lock = -1;
 
 }  // namespace
 
@@ -58,83 +104,103 @@ bool wait_for_key() {
         unsigned char byte = 0;
         return read(STDIN_FILENO, &byte, 1) == 1;
     }
-    struct sigaction restoring {};
+    key_mode = saved_mode;
+    key_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    key_mode.c_cc[VMIN] = 1;
+    key_mode.c_cc[VTIME] = 0;
+
+    restoring = {};
     restoring.sa_handler = restore_and_reraise;
     sigemptyset(&restoring.sa_mask);
-    // A signal that was ignored (as under nohup) stays ignored: only those that would end the
-    // program get the handler that restores the terminal first.
-    struct sigaction previous[std::size(interrupting_signals)];
-    for (std::size_t i = 0; i < std::size(interrupting_signals); ++i) {
-        sigaction(interrupting_signals[i], nullptr, &previous[i]);
-        if (previous[i].sa_handler != SIG_IGN) sigaction(interrupting_signals[i], &restoring, nullptr);
+    struct sigaction resuming {};
+    resuming.sa_handler = resume_key_wait;
+    sigemptyset(&resuming.sa_mask);
+    // A signal that was ignored (as under nohup) stays ignored: only those whose default action
+    // would end or stop the program get the handler that restores the terminal first.
+    struct sigaction previous[std::size(restoring_signals)];
+    struct sigaction previous_resume {};
+    for (std::size_t i = 0; i < std::size(restoring_signals); ++i) {
+        sigaction(restoring_signals[i], nullptr, &previous[i]);
+        if (previous[i].sa_handler != SIG_IGN) sigaction(restoring_signals[i], &restoring, nullptr);
+        if (restoring_signals[i] == SIGTSTP) stop_restores = previous[i].sa_handler != SIG_IGN;
     }
-
-    struct termios raw = saved_mode;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    sigaction(SIGCONT, &resuming, &previous_resume);
+    tcsetattr(STDIN_FILENO, TCSANOW, &key_mode);
 
     unsigned char key = 0;
     ssize_t n = 0;
     do {
         n = read(STDIN_FILENO, &key, 1);
     } while (n < 0 && errno == EINTR);
-    if (n == 1 && key == 0x1b) {
-        // An arrow or function key sends a short escape sequence: swallow the rest of it
-        // so that it does not reach the next number prompt.
-        raw.c_cc[VMIN] = 0;
-        raw.c_cc[VTIME] = 1;
-        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-        unsigned char rest[16];
-        while (read(STDIN_FILENO, rest, sizeof rest) > 0) {
-        }
-    }
+    if (n == 1) drop_rest_of_key(bytes_after(key));
 
+    // The handlers go before the terminal is put back, with the signals held meanwhile: a stop
+    // and continue in between would otherwise leave single-key mode on for good.
+    sigset_t held;
+    sigset_t unheld;
+    sigemptyset(&held);
+    for (const int signal_number : restoring_signals) sigaddset(&held, signal_number);
+    sigaddset(&held, SIGCONT);
+    sigprocmask(SIG_BLOCK, &held, &unheld);
+    for (std::size_t i = 0; i < std::size(restoring_signals); ++i)
+        sigaction(restoring_signals[i], &previous[i], nullptr);
+    sigaction(SIGCONT, &previous_resume, nullptr);
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
-    for (std::size_t i = 0; i < std::size(interrupting_signals); ++i)
-        sigaction(interrupting_signals[i], &previous[i], nullptr);
+    sigprocmask(SIG_SETMASK, &unheld, nullptr);
     return n == 1;
 }
 
-std::optional<std::string> replace_file(const std::string& path, const std::string& contents) {
-    const std::string temporary = path + ".tmp";
-    if (injected(ReplaceStep::create)) return failure("cannot create a temporary file", errno);
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return failure("cannot create a temporary file", errno);
-    auto abandon = [&](const char* what) {
-        const int error = errno;
-        close(fd);
-        unlink(temporary.c_str());
-        return failure(what, error);
-    };
-    std::size_t written = 0;
-    while (written < contents.size()) {
-        if (injected(ReplaceStep::write)) return abandon("cannot write");
-        const ssize_t n = write(fd, contents.data() + written, contents.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return abandon("cannot write");
-        written += static_cast<std::size_t>(n);
+FolderLock lock_working_folder() {
+    FolderLock lock;
+    if (injected(FileStep::lock)) {
+        lock.reason = std::strerror(errno);
+        return lock;
     }
-    if (injected(ReplaceStep::sync) || fsync(fd) != 0) return abandon("cannot flush to disk");
-    if (injected(ReplaceStep::close) || close(fd) != 0) {
-        const int error = errno;
-        unlink(temporary.c_str());
-        return failure("cannot close", error);
+    // flock on the folder itself: no lock file to leave behind, and the system drops the lock
+    // when the process ends, however it ends.
+    const int fd = open_file(".", O_RDONLY | O_DIRECTORY);
+    int result = -1;
+    if (fd >= 0) {
+        do {
+            result = flock(fd, LOCK_EX | LOCK_NB);
+        } while (result != 0 && errno == EINTR);
     }
-    if (injected(ReplaceStep::rename) || rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        unlink(temporary.c_str());
-        return failure("cannot replace the old file", error);
+    if (result == 0) {
+        folder_lock = fd;
+        lock.status = LockStatus::held;
+        return lock;
     }
-    // Make the rename itself durable. The new file is already in place, so a directory that
-    // cannot be synced (some file systems refuse) does not turn the save into a failure.
-    const int directory = open(directory_of(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int error = errno;
+    if (fd >= 0) close(fd);
+    if (error == EWOULDBLOCK) {
+        lock.status = LockStatus::held_by_another;
+    } else {
+        lock.reason = std::strerror(error);
+    }
+    return lock;
+}
+
+void unlock_working_folder() {
+    if (folder_lock < 0) return;
+    close(folder_lock);
+    folder_lock = -1;
+}
+
+namespace detail {
+
+bool flush_file(int fd) { return fsync(fd) == 0; }
+
+// The new file is already in place, so a folder that cannot be synced (some file systems
+// refuse) does not turn the save into a failure.
+std::optional<std::string> make_folder_durable(const std::string& folder) {
+    const int directory = open_file(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
     if (directory >= 0) {
         fsync(directory);
         close(directory);
     }
     return std::nullopt;
 }
+
+}  // namespace detail
 
 }  // namespace kestrune::platform

@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The browser behind platform.hpp, for the WebAssembly build: answers and keys come from the
-// terminal on the page, and the save is kept in the browser's storage. platform_web.js is the
-// JavaScript half: the page's terminal, the standard streams and the storage folder.
+// terminal on the page, the page's one-tab lock stands for the folder's lock, and the save's
+// folder is kept in the browser's storage. The save's files are platform_posix_files.cpp on
+// Emscripten's in-memory file system; platform_web.js is the JavaScript half.
 #include "core/platform.hpp"
 
 #include <emscripten.h>
 
 #include <array>
-#include <cerrno>
-#include <cstdio>
 
-#include "core/platform_failure.hpp"
+#include "core/platform_posix_files.hpp"
 
 // Waits for the page's next typed line and copies up to `capacity` of its bytes into `buffer`;
 // what does not fit comes with the next call. Returns the count, always at least 1.
@@ -20,18 +19,18 @@ EM_ASYNC_JS(int, wait_for_typed_input, (char* buffer, int capacity),
 // Waits for one key press on the page, which does not echo it.
 EM_ASYNC_JS(void, wait_for_page_key, (), { await Module.terminal.readKey(); });
 
-// Copies the storage folder into IndexedDB, in one transaction. Returns 0, or 1 with the
-// browser's reason in `reason`.
+// Copies the save's folder into the browser's storage (IndexedDB), all of it or nothing. Returns
+// 0, or 1 with the browser's reason in `reason` once the folder is back as storage holds it.
 EM_ASYNC_JS(int, persist_storage, (char* reason, int capacity), {
     const failure = await kestruneKeepSave();
     stringToUTF8(failure, reason, capacity);
     return failure ? 1 : 0;
 });
 
-namespace kestrune::platform {
+// 1 when the page holds its one-tab lock (Web Locks); 0 where the browser has no such lock.
+EM_JS(int, page_holds_tab_lock, (), { return Module.oneTab ? 1 : 0; });
 
-using detail::failure;
-using detail::injected;
+namespace kestrune::platform {
 
 namespace {
 
@@ -63,37 +62,43 @@ bool terminal_can_clear() { return true; }
 
 void prepare_console() {}
 
+// The page ends a game only by dropping it while it waits, so a key always comes.
 bool wait_for_key() {
     wait_for_page_key();
     return true;
 }
 
-// The browser's storage plays the disk: the file is written and renamed in the page's memory,
-// then the folder is copied into IndexedDB. When that copy fails, the stored save is the old one.
-std::optional<std::string> replace_file(const std::string& path, const std::string& contents) {
-    const std::string temporary = path + ".tmp";
-    if (injected(ReplaceStep::create)) return failure("cannot create a temporary file", errno);
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) return failure("cannot create a temporary file", errno);
-    const bool written =
-        !injected(ReplaceStep::write) && std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
-    const int write_error = errno;
-    const bool closed = std::fclose(file) == 0 && !injected(ReplaceStep::close);
-    if (!written || !closed) {
-        const int error = written ? errno : write_error;
-        std::remove(temporary.c_str());
-        return failure(written ? "cannot close" : "cannot write", error);
+// One game per browser profile: the page takes the lock before it starts a game, and keeps it
+// until the tab closes, so the next game in the same tab plays under it too. A second tab waits
+// for it in the page and never reaches the game.
+FolderLock lock_working_folder() {
+    FolderLock lock;
+    if (page_holds_tab_lock() != 0) {
+        lock.status = LockStatus::held;
+    } else {
+        lock.reason = "this browser cannot keep it to one tab";
     }
-    if (injected(ReplaceStep::rename) || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        std::remove(temporary.c_str());
-        return failure("cannot replace the old file", error);
-    }
-    if (injected(ReplaceStep::sync)) return failure("cannot keep it in the browser's storage", errno);
-    std::array<char, 256> reason{};
-    if (persist_storage(reason.data(), static_cast<int>(reason.size())) != 0)
-        return std::string("cannot keep it in the browser's storage: ") + reason.data();
-    return std::nullopt;
+    return lock;
 }
+
+void unlock_working_folder() {}
+
+namespace detail {
+
+// The file is in memory, so there is nothing to flush: it lasts once the folder has been copied
+// into storage after the rename. Emscripten's own fsync would copy the whole folder there before
+// the rename, temporary file and all, and it does not report a copy that failed.
+bool flush_file(int /*fd*/) { return true; }
+
+// A copy that failed leaves the storage as the last one that succeeded left it, and the folder
+// in memory is put back to match, so that a file that did not load and is still the stored save
+// is kept again by the next save. The page keeps the bytes just written for Download save.
+std::optional<std::string> make_folder_durable(const std::string& /*folder*/) {
+    std::array<char, 256> reason{};
+    if (persist_storage(reason.data(), static_cast<int>(reason.size())) == 0) return std::nullopt;
+    return std::string("cannot keep it in the browser's storage: ") + reason.data();
+}
+
+}  // namespace detail
 
 }  // namespace kestrune::platform

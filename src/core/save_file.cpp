@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Loading, checking and saving the character. The file is replaced atomically, so a failed
-// save leaves the previous one as it was.
+// save leaves the previous one as it was, and a file that did not load is kept beside it.
 #include "core/save_file.hpp"
 
 #include <array>
-#include <fstream>
+#include <sstream>
 
 #include "core/game_state.hpp"
 #include "core/number_scan.hpp"
@@ -33,19 +33,29 @@ std::array<std::int32_t*, saved_value_count> saved_fields() {
 
 std::uint32_t as_unsigned(std::int32_t value) { return static_cast<std::uint32_t>(value); }
 
+bool file_found = false;     // the last load found something at the file's name
+bool keep_old_file = false;  // ... which did not load, and no save has replaced it yet
+
 }  // namespace
 
+void remove_interrupted_saves() { platform::remove_leftover_temporaries(save_file_name); }
+
 void load_game() {
-    std::ifstream file(save_file_name, std::ios::binary);
-    if (!file) return;
+    platform::SmallFile file = platform::read_small_file(save_file_name, largest_save_file);
+    file_found = file.found;
+    keep_old_file = false;
+    if (!file.contents) return;
+    std::stringbuf contents(std::move(*file.contents), std::ios::in);
     for (std::int32_t* field : saved_fields()) {
         // The first read that finds no number (or one beyond 32 bits) ends the load: that
         // field and all later ones keep their values, and the checksum decides.
-        const ScanResult result = scan_number(*file.rdbuf());
+        const ScanResult result = scan_number(contents);
         if (result.status != ScanStatus::number) return;
         *field = result.value;
     }
 }
+
+void reject_loaded_file() { keep_old_file = file_found; }
 
 std::int32_t compute_checksum() {
     const std::uint32_t s1 = as_unsigned(game.attack) + as_unsigned(game.defense) + as_unsigned(game.mp) +
@@ -68,6 +78,11 @@ std::string save_file_text() {
     return text;
 }
 
-std::optional<std::string> save_game() { return platform::replace_file(save_file_name, save_file_text()); }
+std::optional<platform::ReplaceFailure> save_game() {
+    auto failure = platform::replace_file(save_file_name, save_file_text(),
+                                          keep_old_file ? std::optional<std::string>(kept_file_suffix) : std::nullopt);
+    if (!failure) keep_old_file = false;
+    return failure;
+}
 
 }  // namespace kestrune

@@ -3,16 +3,34 @@
 // decimal, one per line, with a checksum among them that catches edits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "core/platform.hpp"
 
 namespace kestrune {
 
 inline constexpr const char* save_file_name = "Kestrune.sav";
 
-// Reads the file into the saved fields as far as it holds numbers; reports nothing.
+// Where a file that did not load is kept, beside it, when a save replaces it.
+inline constexpr const char* kept_file_suffix = ".bad";
+
+// The game writes a few hundred bytes; a bigger file is not one of its saves and is not read.
+inline constexpr std::size_t largest_save_file = std::size_t{64} * 1024;
+
+// Removes the temporary files of a save that a crash interrupted. Only for a game that holds
+// the folder's lock, so that no other game's save is in progress.
+void remove_interrupted_saves();
+
+// Reads the file into the saved fields as far as it holds numbers; reports nothing. A FIFO, a
+// device, a folder or a file over the size limit holds no numbers.
 void load_game();
+
+// Marks the file that the last load found, if any, as one that did not load: the save that
+// replaces it keeps its bytes as Kestrune.sav.bad.
+void reject_loaded_file();
 
 // The checksum of the current state: S1 x gold + experience + next_level_experience + S2 x 1337,
 // wrapping at 32 bits (S1: the nine stat fields, S2: champions 1..20 and the three items).
@@ -21,7 +39,7 @@ std::int32_t compute_checksum();
 // The file's exact contents for the current state.
 std::string save_file_text();
 
-// Replaces the file with the current state, durably; the reason when that failed.
-std::optional<std::string> save_game();
+// Replaces the file with the current state, durably; why, when that failed.
+std::optional<platform::ReplaceFailure> save_game();
 
 }  // namespace kestrune

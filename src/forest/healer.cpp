@@ -46,9 +46,10 @@ void heal_what_is_affordable() {
 }
 
 void run_hut_turn() {
-    out() << "\"I take 1 gold piece for each level you have, for each wound I heal,\"\n"
-          << "she says. You think about it for a moment, and you find that to be an\n"
-          << "affordable price.\n";
+    // The first line is short: on the first turn it shares a line with the end of the description.
+    out() << "\"I take 1 gold piece for each level you have,\n"
+          << "for each wound I heal,\" she says. You think about it for a moment, and you\n"
+          << "find that to be an affordable price.\n";
     out() << "1. Full heal(" << full_heal_cost() << " gold.)\n";
     if (!full_heal_affordable())
         out() << "2. Heal what you can afford.(" << affordable_hp() << "hp, " << affordable_hp() * game.level

@@ -23,10 +23,11 @@ struct Store {
     const char* after_purchase;      // the rest of the purchase text
 };
 
+// The lines around a number leave room for any 32-bit value (11 characters) within 80 columns.
 constexpr Store weapon_store{
     &GameState::attack,
     "You walk into a store with a sign on the door that reads \"T. Ambry's weapons\".\n"
-    "Looking around at the weapons, you see a sign on the counter: 'We "
+    "Looking around at the weapons, you see a sign on the counter: 'We\n"
     "will make your weapon better for only ",
     " gold pieces.\n",
     "You look in your purse.\n",
@@ -42,9 +43,8 @@ constexpr Store weapon_store{
 constexpr Store armor_store{
     &GameState::defense,
     "You walk into a store with a sign on the door that reads \"R. Dunmore's armors\".\n"
-    "Behind the counter stands a big, stout, bald man with a big head.\n"
-    "\"I can attach some more plates to your armor "
-    "if you want, good sir.\" He says. \"It's only ",
+    "A big, stout, bald man with a big head grins. \"I can attach more plates to your\n"
+    "armor if you want, good sir.\" He says. \"It's only ",
     " gold pieces.\"\n",
     "You look in your purse. ",
     ". It's not enough.\nSadly, you walk out of the store.\n\n",

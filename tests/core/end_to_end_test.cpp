@@ -2,6 +2,9 @@
 // The built executable, run as a player would run it with answers piped in.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "support/run_binary.hpp"
 
 namespace kestrune::testing {
@@ -18,13 +21,13 @@ TEST(EndToEnd, FirstStartThenSaveAndQuitThenLoad) {
     EXPECT_EQ(first.status, 0);
     EXPECT_EQ(first.err, "");
     EXPECT_EQ(first.out.rfind(reset_message + "Welcome to Kestrune.\n", 0), 0u);
-    EXPECT_NE(first.out.find("Press any key to continue . . . \nKestrune v0.9\n"), std::string::npos);
+    EXPECT_NE(first.out.find("Press any key to continue . . . \n" + title), std::string::npos);
     EXPECT_NE(first.out.find("\fCurrent level: 1\n"), std::string::npos);
     EXPECT_EQ(first.save, new_character_file);
 
     BinaryRun second = run_game_binary(directory, "7\n");
     EXPECT_EQ(second.status, 0);
-    EXPECT_EQ(second.out.rfind("Kestrune v0.9\n", 0), 0u);
+    EXPECT_EQ(second.out.rfind(title, 0), 0u);
     EXPECT_EQ(second.save, new_character_file);
 }
 
@@ -37,7 +40,7 @@ TEST(EndToEnd, AValidSaveLoadsWithoutReset) {
                         "\n0\n0\n0\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n1\n0\n0");
     BinaryRun run = run_game_binary(directory, "6\n7\n");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("Kestrune v0.9\n", 0), 0u);
+    EXPECT_EQ(run.out.rfind(title, 0), 0u);
     EXPECT_NE(run.out.find("Current level: 3\nAttack: 6\nDefense: 6\nMp: 2/2\nHp: 40/40\nExperience: 300/475\n"
                            "Gold: 1234\n\n"),
               std::string::npos);
@@ -82,12 +85,33 @@ TEST(EndToEnd, OutputMuchLongerThanItsBufferArrivesWholeAndInOrder) {
     EXPECT_TRUE(many == expected) << "the long output differs from the short one repeated";
 }
 
-TEST(EndToEnd, AFailedSaveIsReported) {
+// A file that does not load resets the character, and the save that replaces it keeps it beside.
+TEST(EndToEnd, AFileThatDoesNotLoadIsKeptByTheSave) {
+    ScratchDirectory directory;
+    directory.write("Kestrune.sav", "\xEF\xBB\xBF" + new_character_file);
+    BinaryRun run = run_game_binary(directory, "7\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind(reset_message, 0), 0u);
+    EXPECT_EQ(run.save, new_character_file);
+    EXPECT_EQ(directory.read("Kestrune.sav.bad"), "\xEF\xBB\xBF" + new_character_file);
+}
+
+// A folder in the way of the save: the game says so, goes back to the village, and ends with
+// status 1 when the input ends there, the folder untouched.
+TEST(EndToEnd, AFailedSaveIsReportedAndTheGameGoesOn) {
     ScratchDirectory directory;
     std::filesystem::create_directory(directory.path() / "Kestrune.sav");
-    BinaryRun run = run_game_binary(directory, "7\n");
+    BinaryRun run = run_game_binary(directory, "7\n6\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("could not save Kestrune.sav"), std::string::npos) << run.err;
+    const std::string diagnostic = "Kestrune: could not save Kestrune.sav:\ncannot replace the old file: ";
+    EXPECT_EQ(run.err.rfind(diagnostic, 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("\nKestrune: the input ended, so the game stopped without saving.\n"), std::string::npos)
+        << run.err;
+    const std::size_t shown = run.out.find(diagnostic);
+    ASSERT_NE(shown, std::string::npos);
+    EXPECT_NE(run.out.find("then choose 7 again.\n\nYou are standing", shown), std::string::npos);
+    EXPECT_NE(run.out.find("Current level: 1\n", shown), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(directory.path() / "Kestrune.sav"));
 }
 
 }  // namespace

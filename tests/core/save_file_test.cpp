@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/platform.hpp"
 #include "core/save_file.hpp"
@@ -16,7 +22,7 @@ namespace {
 class SaveFileTest : public GameInScratchDirectoryTest {
 protected:
     void TearDown() override {
-        platform::fail_replace_step_for_testing(std::nullopt);
+        platform::fail_file_steps_for_testing({});
         GameInScratchDirectoryTest::TearDown();
     }
     // Loads the file into a fresh state; true when the checksum accepts it.
@@ -120,21 +126,241 @@ TEST_F(SaveFileTest, NegativeValuesRoundTrip) {
 }
 
 TEST_F(SaveFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
-    using platform::ReplaceStep;
+    using platform::FileStep;
     const std::string old_bytes = "an earlier save\n";
-    const ReplaceStep steps[] = {ReplaceStep::create, ReplaceStep::write, ReplaceStep::sync, ReplaceStep::close,
-                                 ReplaceStep::rename};
+    const FileStep steps[] = {FileStep::create, FileStep::write, FileStep::sync, FileStep::close, FileStep::rename};
     const char* reasons[] = {"cannot create", "cannot write", "cannot flush", "cannot close", "cannot replace"};
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         directory_.write(save_file_name, old_bytes);
-        platform::fail_replace_step_for_testing(steps[i]);
+        platform::fail_file_steps_for_testing({steps[i]});
         const auto failure = save_game();
         ASSERT_TRUE(failure.has_value()) << reasons[i];
-        EXPECT_NE(failure->find(reasons[i]), std::string::npos) << *failure;
+        EXPECT_NE(failure->reason.find(reasons[i]), std::string::npos) << failure->reason;
+        EXPECT_TRUE(failure->old_file_unchanged) << reasons[i];
         EXPECT_EQ(directory_.read(save_file_name), old_bytes) << reasons[i];
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1)
             << "a temporary file was left after: " << reasons[i];
     }
+}
+
+// Only a regular file of at most 64 KiB is read: a bigger one cannot be a save the game wrote, and
+// a FIFO, a device or a folder is never opened, so nothing can block the start.
+TEST_F(SaveFileTest, OnlyASmallRegularFileIsRead) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool accepted;
+    };
+    const auto padded_to = [](std::size_t size) {
+        return [size](const fs::path& at) {
+            std::string text = new_character_file;
+            text.resize(size, '\n');
+            std::ofstream(at, std::ios::binary) << text;
+        };
+    };
+    const Case cases[] = {
+        {"64 KiB", padded_to(largest_save_file), true},
+        {"64 KiB and one byte", padded_to(largest_save_file + 1), false},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }, false},
+        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, false},
+        {"a link to a device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }, false},
+        {"a link to a save",
+         [](const fs::path& at) {
+             std::ofstream("elsewhere.sav", std::ios::binary) << new_character_file;
+             fs::create_symlink("elsewhere.sav", at);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all("elsewhere.sav");
+        fs::remove_all(save_file_name);
+        c.make(save_file_name);
+        EXPECT_EQ(load_fresh(), c.accepted) << c.name;
+    }
+}
+
+// The first save after a file that did not load keeps that file's bytes as Kestrune.sav.bad,
+// replacing an older copy; later saves of the game leave the copy alone.
+TEST_F(SaveFileTest, AFileThatDidNotLoadIsKeptByTheSaveThatReplacesIt) {
+    const std::string kept_name = std::string(save_file_name) + kept_file_suffix;
+    directory_.write(kept_name, "an older copy");
+    directory_.write(save_file_name, "not a save");
+    ASSERT_FALSE(load_fresh());
+    reject_loaded_file();
+    ASSERT_EQ(save_game(), std::nullopt);
+    EXPECT_EQ(directory_.read(kept_name), "not a save");
+    EXPECT_EQ(directory_.read(save_file_name), save_file_text());
+
+    game.gold = 5;
+    ASSERT_EQ(save_game(), std::nullopt);
+    EXPECT_EQ(directory_.read(kept_name), "not a save");
+    EXPECT_EQ(directory_.read(save_file_name), save_file_text());
+}
+
+TEST_F(SaveFileTest, OnlyAFileThatDidNotLoadIsKept) {
+    namespace fs = std::filesystem;
+    const std::string kept_name = std::string(save_file_name) + kept_file_suffix;
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;  // Kestrune.sav before the start
+        bool rejected;                    // the start-up check reset the character
+    };
+    const Case cases[] = {
+        {"a file that loaded", new_character_file, false},
+        {"no file", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        fs::remove(save_file_name);
+        if (c.file) directory_.write(save_file_name, *c.file);
+        load_fresh();
+        if (c.rejected) reject_loaded_file();
+        game.checksum = compute_checksum();
+        ASSERT_EQ(save_game(), std::nullopt) << c.name;
+        EXPECT_FALSE(fs::exists(kept_name)) << c.name;
+    }
+    // A file created by the game gets the permissions of any new file.
+    const mode_t umask_now = umask(0);
+    umask(umask_now);
+    EXPECT_EQ(fs::status(save_file_name).permissions(), fs::perms(0666 & ~umask_now));
+}
+
+// When the copy cannot be made, nothing is replaced, and the next save tries again.
+TEST_F(SaveFileTest, ASaveThatCannotKeepTheOldFileReplacesNothing) {
+    namespace fs = std::filesystem;
+    const std::string kept_name = std::string(save_file_name) + kept_file_suffix;
+    struct Case {
+        const char* name;
+        std::function<void()> obstruct;
+        std::function<void()> clear;
+    };
+    const Case cases[] = {
+        {"the copy fails", [] { platform::fail_file_steps_for_testing({platform::FileStep::keep_old}); }, [] {}},
+        {"a folder has the copy's name", [&] { fs::create_directory(kept_name); }, [&] { fs::remove(kept_name); }},
+    };
+    for (const Case& c : cases) {
+        directory_.write(save_file_name, "not a save");
+        ASSERT_FALSE(load_fresh());
+        reject_loaded_file();
+        c.obstruct();
+        const auto failure = save_game();
+        ASSERT_TRUE(failure.has_value()) << c.name;
+        EXPECT_EQ(failure->reason.rfind("cannot keep a copy of the old file: ", 0), 0u) << failure->reason;
+        EXPECT_TRUE(failure->old_file_unchanged) << c.name;
+        EXPECT_EQ(directory_.read(save_file_name), "not a save") << c.name;
+        c.clear();
+        EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1) << c.name;
+
+        ASSERT_EQ(save_game(), std::nullopt) << c.name;
+        EXPECT_EQ(directory_.read(kept_name), "not a save") << c.name;
+        fs::remove(kept_name);
+    }
+}
+
+// Where the file system has no hard links, the old file is renamed to the copy right before the
+// new one takes its place, and put back when that fails.
+TEST_F(SaveFileTest, WithoutHardLinksTheOldFileIsKeptByARename) {
+    using platform::FileStep;
+    const std::string kept_name = std::string(save_file_name) + kept_file_suffix;
+    struct Case {
+        const char* name;
+        std::vector<FileStep> failing;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"the save succeeds", {FileStep::hard_link}, true},
+        {"the new file cannot take its place", {FileStep::hard_link, FileStep::rename}, false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(kept_name);
+        directory_.write(save_file_name, "not a save");
+        ASSERT_FALSE(load_fresh());
+        reject_loaded_file();
+        platform::fail_file_steps_for_testing(c.failing);
+        const auto failure = save_game();
+        EXPECT_EQ(failure.has_value(), !c.saved) << c.name;
+        EXPECT_EQ(directory_.read(save_file_name), c.saved ? save_file_text() : "not a save") << c.name;
+        EXPECT_EQ(directory_.read(kept_name), c.saved ? std::optional<std::string>("not a save") : std::nullopt)
+            << c.name;
+        EXPECT_TRUE(!failure || failure->old_file_unchanged) << c.name;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()),
+                  c.saved ? 2 : 1)
+            << c.name;
+    }
+}
+
+// A link is followed only to a regular file (or to where one is still to be made); a link to
+// anything else is replaced itself, and what it points to is never touched.
+TEST_F(SaveFileTest, ALinkIsFollowedOnlyToAFile) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* written;  // the path that must hold the new save afterwards
+        bool link_stays;
+    };
+    const Case cases[] = {
+        {"a chain of links to a file",
+         [] {
+             fs::create_directory("synced");
+             std::ofstream("synced/real.sav") << "old";
+             fs::create_symlink("real.sav", "synced/link");
+             fs::create_symlink("synced/link", save_file_name);
+         },
+         "synced/real.sav", true},
+        {"a link to a file still to be made",
+         [] {
+             fs::create_directory("synced");
+             fs::create_symlink("synced/real.sav", save_file_name);
+         },
+         "synced/real.sav", true},
+        {"a loop of links",
+         [] {
+             fs::create_symlink(save_file_name, "loop");
+             fs::create_symlink("loop", save_file_name);
+         },
+         save_file_name, false},
+        {"a link to a folder",
+         [] {
+             fs::create_directory("synced");
+             fs::create_symlink("synced", save_file_name);
+         },
+         save_file_name, false},
+    };
+    for (const Case& c : cases) {
+        for (const auto* name : {save_file_name, "synced", "loop"}) fs::remove_all(name);
+        c.make();
+        game = GameState{};
+        game.checksum = compute_checksum();
+        ASSERT_EQ(save_game(), std::nullopt) << c.name;
+        EXPECT_EQ(directory_.read(c.written), new_character_file) << c.name;
+        EXPECT_EQ(fs::is_symlink(save_file_name), c.link_stays) << c.name;
+    }
+    // The last case's folder.
+    EXPECT_TRUE(fs::is_directory("synced")) << "the folder a link led to was replaced";
+}
+
+// With standard output closed, the folder's lock, held for the whole game, never takes its number,
+// and the save still holds only its values.
+TEST_F(SaveFileTest, TheLockNeverTakesTheNumberOfAClosedStandardStream) {
+    // Output is closed only between here and the restore: nothing may be printed in between.
+    std::fflush(stdout);
+    const int kept_output = dup(STDOUT_FILENO);
+    ASSERT_GE(kept_output, 0);
+    close(STDOUT_FILENO);
+    const platform::FolderLock lock = platform::lock_working_folder();
+    struct stat while_locked {};
+    const bool open_while_locked = fstat(STDOUT_FILENO, &while_locked) == 0;
+    game.checksum = compute_checksum();
+    const bool saved = !save_game().has_value();
+    platform::unlock_working_folder();
+    dup2(kept_output, STDOUT_FILENO);
+    close(kept_output);
+
+    EXPECT_EQ(lock.status, platform::LockStatus::held);
+    EXPECT_TRUE(saved);
+    EXPECT_FALSE(open_while_locked && S_ISDIR(while_locked.st_mode)) << "the lock took standard output's number";
+    EXPECT_EQ(directory_.read(save_file_name), new_character_file);
 }
 
 TEST_F(SaveFileTest, ASuccessfulSaveLeavesOnlyTheSaveFile) {

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The game in a real pseudo-terminal: escape sequences clear the screen, a pause waits for
-// exactly one key, and the terminal's mode is restored afterwards, also after an interruption.
+// exactly one key, and the terminal's mode is restored afterwards, also after an interruption
+// or a stop from the shell; output that cannot be written ends the game instead of a wait.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <set>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "support/pseudo_terminal.hpp"
@@ -31,7 +35,7 @@ TEST(Terminal, PauseWaitsForOneKeyAndRestoresTheTerminal) {
 
     // Nothing happens until a key is pressed.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(game.read_until("Kestrune v0.9", std::chrono::milliseconds(1)));
+    EXPECT_FALSE(game.read_until("Kestrune v", std::chrono::milliseconds(1)));
     game.type("x");
     ASSERT_TRUE(game.read_until("Your choice: "));
     EXPECT_EQ(game.settings_now(), game.settings_before()) << "the key read left the terminal changed";
@@ -58,6 +62,30 @@ TEST(Terminal, AnArrowKeyEndsAPauseAsOneKey) {
     ASSERT_TRUE(game.read_until("Your choice: "));
     game.type("6\n");
     EXPECT_TRUE(game.read_until("Gold: 100")) << "the rest of the arrow key spoiled the answer";
+}
+
+// A key that sends several bytes ends the pause as one key, so the next answer is read whole.
+TEST(Terminal, AKeyOfSeveralBytesEndsAPauseAsOneKey) {
+    struct Case {
+        const char* name;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"e acute in UTF-8, two bytes", "\xc3\xa9"},
+        {"the euro sign, three bytes", "\xe2\x82\xac"},
+        {"an emoji, four bytes", "\xf0\x9f\x98\x80"},
+        {"e acute in Latin-1, a lead byte whose rest never comes", "\xe9"},
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory directory;
+        PseudoTerminalGame game(directory.path().string());
+        ASSERT_TRUE(game.read_until("Press any key to continue . . . ")) << c.name;
+        ASSERT_TRUE(reaches_key_mode(game)) << c.name;
+        game.type(c.bytes);
+        ASSERT_TRUE(game.read_until("Your choice: ")) << c.name;
+        game.type("6\n");
+        EXPECT_TRUE(game.read_until("Gold: 100")) << c.name << ": the rest of the key spoiled the answer";
+    }
 }
 
 TEST(Terminal, DumbTerminalGetsFormFeeds) {
@@ -128,6 +156,76 @@ TEST(Terminal, AnIgnoredSignalStaysIgnoredDuringAPause) {
         game.type(" ");
         EXPECT_EQ(game.wait_for_exit(), 0) << "signal " << signal_number;
         EXPECT_EQ(game.settings_now(), game.settings_before()) << "signal " << signal_number;
+    }
+}
+
+// The words of the output between the last `from` and the last `mark`.
+std::set<std::string> words_between(const std::string& output, const std::string& from, const std::string& mark) {
+    const std::size_t start = output.rfind(from);
+    std::istringstream text(output.substr(start, output.rfind(mark) - start));
+    std::set<std::string> words;
+    for (std::string word; text >> word;) words.insert(word);
+    return words;
+}
+
+// Ctrl-Z at a pause, from a shell that leaves the terminal as the stopped program left it (dash):
+// while the game is stopped the shell has line mode and echo, and after fg the pause still ends
+// on one key. A second Ctrl-Z is handled as the first.
+TEST(Terminal, CtrlZDuringAPauseGivesTheShellItsModeAndFgResumesThePause) {
+    ScratchDirectory directory;
+    PseudoTerminalGame shell(directory.path().string(), "xterm", 0, Started::from_shell);
+    ASSERT_TRUE(shell.read_until("shell> "));
+    shell.type("\"$KESTRUNE\"\n");
+    ASSERT_TRUE(shell.read_until("Press any key to continue . . . "));
+    for (const std::string stop : {"first", "second"}) {
+        ASSERT_TRUE(reaches_key_mode(shell)) << stop << " stop: no single keys";
+        shell.type("\x1a");  // Ctrl-Z
+        ASSERT_TRUE(shell.read_until_next("Stopped")) << stop << " stop";
+        // The shell's echo of a command proves nothing; the mark comes from running it.
+        shell.type("stty -a; echo mode-after-$((1 + 1))-" + stop + "\n");
+        const std::string mark = "mode-after-2-" + stop;
+        ASSERT_TRUE(shell.read_until(mark)) << stop << " stop";
+        const std::set<std::string> mode = words_between(shell.output(), "speed ", mark);
+        EXPECT_TRUE(mode.contains("icanon") && !mode.contains("-icanon")) << stop << " stop: no line mode";
+        EXPECT_TRUE(mode.contains("echo") && !mode.contains("-echo")) << stop << " stop: no echo";
+        shell.type("fg\n");
+    }
+    ASSERT_TRUE(reaches_key_mode(shell)) << "no single keys after fg";
+    shell.type("x");
+    ASSERT_TRUE(shell.read_until("Your choice: "));
+    shell.type("6\n");
+    EXPECT_TRUE(shell.read_until("Gold: 100"));
+    shell.type("7\n");
+    ASSERT_TRUE(reaches_key_mode(shell)) << "Save and quit pauses on the credits";
+    shell.type(" ");
+    shell.type("echo status-$?\n");
+    EXPECT_TRUE(shell.read_until("status-0"));
+    EXPECT_EQ(shell.settings_now(), shell.settings_before());
+    shell.type("exit\n");
+    EXPECT_EQ(shell.wait_for_exit(), 0);
+}
+
+// Output that cannot be written ends the game at once, at a pause or at a number prompt, instead
+// of leaving it waiting for a key from a player who sees nothing.
+TEST(Terminal, OutputThatCannotBeWrittenStopsTheGameAtOnce) {
+    struct Case {
+        const char* name;
+        const char* command;
+    };
+    const Case cases[] = {
+        {"at the pause of a new character", "\"$KESTRUNE\" >/dev/full; echo status-$?\n"},
+        {"at the first prompt", "printf '7\\n' | \"$KESTRUNE\" >/dev/null; \"$KESTRUNE\" >/dev/full; echo status-$?\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory directory;
+        PseudoTerminalGame shell(directory.path().string(), "xterm", 0, Started::from_shell);
+        ASSERT_TRUE(shell.read_until("shell> ")) << c.name;
+        shell.type(c.command);
+        EXPECT_TRUE(shell.read_until("status-1")) << c.name << ": the game waited";
+        EXPECT_NE(shell.output().find("Kestrune: the output failed (No space left on device); the game was not saved."),
+                  std::string::npos)
+            << c.name;
+        EXPECT_EQ(shell.settings_now(), shell.settings_before()) << c.name;
     }
 }
 

@@ -111,19 +111,19 @@ protected:
 TEST_F(StartUpTest, FirstStartResetsThenSaveAndQuitWritesTheCharacter) {
     EXPECT_EQ(play("7"), 0);
     EXPECT_EQ(printed(), "Save file checksum incorrect, or no save file found. Character reset.\n\n" + credits +
-                             pause_prompt + "Kestrune v0.9\n" + menu + "\f" + credits + pause_prompt);
+                             pause_prompt + title + menu + "\f" + credits + pause_prompt);
     EXPECT_EQ(errors_.str(), "");
     ASSERT_TRUE(directory_.read(save_file_name).has_value());
 
     // The next start loads it without a reset.
     EXPECT_EQ(play("7"), 0);
-    EXPECT_EQ(printed(), "Kestrune v0.9\n" + menu + "\f" + credits + pause_prompt);
+    EXPECT_EQ(printed(), title + menu + "\f" + credits + pause_prompt);
 }
 
 TEST_F(StartUpTest, AValidSaveIsLoadedAndKeptAcrossRuns) {
     directory_.write(save_file_name, "5\n4\n0\n0\n20\n30\n0\n100\n1\n100\n0\n0\n6100\n0");
     EXPECT_EQ(play("6 7"), 0);
-    EXPECT_EQ(printed(), "Kestrune v0.9\n" + menu + "\f\f" +
+    EXPECT_EQ(printed(), title + menu + "\f\f" +
                              "Current level: 1\nAttack: 5\nDefense: 4\nMp: 0/0\nHp: 20/30\nExperience: 0/100\n"
                              "Gold: 100\n\n" +
                              menu + "\f" + credits + pause_prompt);
@@ -162,7 +162,7 @@ TEST_F(StartUpTest, EndOfInputStopsWithoutSaving) {
 TEST_F(StartUpTest, EndOfInputAtTheFirstPauseIsNoProblemWhenPiped) {
     // A pause without a keyboard takes no input, so only the menu's read meets the end.
     EXPECT_EQ(play(""), 1);
-    EXPECT_NE(printed().find("Kestrune v0.9\n" + menu), std::string::npos);
+    EXPECT_NE(printed().find(title + menu), std::string::npos);
     EXPECT_FALSE(directory_.read(save_file_name).has_value());
 }
 

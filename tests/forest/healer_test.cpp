@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
+#include "support/console_width.hpp"
 #include "support/game_test.hpp"
 
 namespace kestrune::testing {
@@ -18,9 +20,9 @@ const std::string description =
     "she needs for her potions. As you step inside, the healer looks up from her\n"
     "kettle and begins to speak: ";
 const std::string speech =
-    "\"I take 1 gold piece for each level you have, for each wound I heal,\"\n"
-    "she says. You think about it for a moment, and you find that to be an\n"
-    "affordable price.\n";
+    "\"I take 1 gold piece for each level you have,\n"
+    "for each wound I heal,\" she says. You think about it for a moment, and you\n"
+    "find that to be an affordable price.\n";
 const std::string full_heal_text =
     "The healer rubs a thick salve on your wounds, and one by one they all go\n"
     "away. You pay her what you owe, thank her, and walk back out into the\n"
@@ -126,6 +128,32 @@ TEST_F(HealerTest, RefusalsKeepThePlayerInsideWithSpeechAndMenuBelow) {
         EXPECT_EQ(take_printed(), "\f" + description + turn + "\f" + c.message + turn + "\f" + leave_text);
         EXPECT_EQ(game.hp, 15);
         EXPECT_EQ(game.gold, c.gold);
+    }
+}
+
+// The description runs into the first line of the speech; the numbers of the menu can take 11
+// characters each at the edges of 32 bits, and a refusal starts the speech on a line of its own.
+TEST_F(HealerTest, EveryLineFitsTheConsole) {
+    struct Case {
+        const char* name;
+        std::int32_t level, hp, max_hp, gold;
+        std::string shown;  // a line that shows the case's widest numbers
+    };
+    const Case cases[] = {
+        {"a new character", 1, 20, 20, 100, "Current hp: 20/20\n"},
+        {"the widest prices, at the highest level", 21, 102261126, 0, INT32_MIN,
+         "1. Full heal(-2147483646 gold.)\n2. Heal what you can afford.(-102261126hp, -2147483646 gold.)\n"},
+        {"hp at both edges", 21, INT32_MIN, INT32_MAX, INT32_MIN, "Current hp: -2147483648/2147483647\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set(c.level, c.hp, c.max_hp, c.gold);
+        type("9 3");
+        visit_healer();
+        const std::string text = take_printed();
+        EXPECT_NE(text.find(not_valid + speech), std::string::npos) << text;
+        EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+        for (const WideLine& line : lines_wider_than(text)) ADD_FAILURE() << line.columns << " columns\n" << line.text;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/console_width.hpp"
 #include "support/game_test.hpp"
 
 namespace kestrune::testing {
@@ -94,13 +95,6 @@ const std::string banner =
     "     ./###########\\.                                            \n"
     "     < - Battle! - >                                            \n"
     "     '\\###########/                                             \n";
-
-// The console's width of a line, a tab reaching the next multiple of eight.
-std::size_t columns(const std::string& line) {
-    std::size_t column = 0;
-    for (char c : line) column = c == '\t' ? (column / 8 + 1) * 8 : column + 1;
-    return column;
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;

@@ -103,7 +103,7 @@ TEST_F(ExtremeSaveTest, EditedSavesPlayEveryPlaceAndEnd) {
         const std::uint64_t before = draws_taken();
         const int status = run_game(in, output_, errors, {}, 777u);
         EXPECT_TRUE(status == 0 || status == 1) << c.name;
-        EXPECT_EQ(printed().rfind("Kestrune v0.9\n", 0), 0u) << c.name << ": the save was reset";
+        EXPECT_EQ(printed().rfind(title, 0), 0u) << c.name << ": the save was reset";
         EXPECT_LT(draws_taken() - before, 1'000'000u) << c.name;
         output_.str("");
     }

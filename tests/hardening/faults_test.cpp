@@ -20,7 +20,7 @@ namespace {
 class WholeGameTest : public GameInScratchDirectoryTest {
 protected:
     void TearDown() override {
-        platform::fail_replace_step_for_testing(std::nullopt);
+        platform::fail_file_steps_for_testing({});
         GameInScratchDirectoryTest::TearDown();
     }
     // Plays a whole game with a fixed seed; returns the exit status.
@@ -38,33 +38,59 @@ protected:
     std::ostringstream errors_;
 };
 
-TEST_F(WholeGameTest, ASaveThatFailsAtAnyStepIsReportedAndKeepsTheOldFile) {
-    using platform::ReplaceStep;
+// A failed save is reported, keeps the old file and returns to the village with the character as
+// it was: saved again, nothing of the session is lost; when the input ends instead, the status
+// says that nothing was saved.
+TEST_F(WholeGameTest, ASaveThatFailsAtAnyStepReturnsToTheVillageAndKeepsTheOldFile) {
+    using platform::FileStep;
     struct Case {
-        ReplaceStep step;
+        FileStep step;
         const char* reason;
     };
     const Case cases[] = {
-        {ReplaceStep::create, "cannot create a temporary file"},
-        {ReplaceStep::write, "cannot write"},
-        {ReplaceStep::sync, "cannot flush to disk"},
-        {ReplaceStep::close, "cannot close"},
-        {ReplaceStep::rename, "cannot replace the old file"},
+        {FileStep::create, "cannot create a temporary file: Input/output error"},
+        {FileStep::write, "cannot write: No space left on device"},
+        {FileStep::sync, "cannot flush to disk: Input/output error"},
+        {FileStep::close, "cannot close: Input/output error"},
+        {FileStep::rename, "cannot replace the old file: Input/output error"},
     };
     // A character with 1000 gold who buys a weapon before saving, so the new file would differ.
     const std::string old_save = "2\n2\n0\n0\n20\n20\n0\n100\n1\n1000\n0\n0\n45100\n0";
     for (const Case& c : cases) {
+        const std::string diagnostic =
+            std::string("Kestrune: could not save Kestrune.sav (the previous save is unchanged):\n") + c.reason + ".\n";
         directory_.write(save_file_name, old_save);
-        platform::fail_replace_step_for_testing(c.step);
-        EXPECT_EQ(play("2 1 6 7"), 1) << c.reason;
-        EXPECT_NE(printed().find("Attack: 3\n"), std::string::npos) << c.reason;
-        EXPECT_EQ(errors_.str(),
-                  std::string("Kestrune: could not save Kestrune.sav (") + c.reason +
-                      (c.step == ReplaceStep::write ? ": No space left on device" : ": Input/output error") +
-                      "); the previous save is unchanged.\n");
+        platform::fail_file_steps_for_testing({c.step});
+        EXPECT_EQ(play("2 1 7 6"), 1) << c.reason;
+        EXPECT_EQ(errors_.str(), diagnostic + "Kestrune: the input ended, so the game stopped without saving.\n");
+        EXPECT_NE(printed().find("\f" + diagnostic +
+                                 "Your character is still in play: free some space or fix the folder,\n"
+                                 "then choose 7 again.\n\nYou are standing"),
+                  std::string::npos)
+            << c.reason;
+        EXPECT_NE(printed().find("Attack: 3\n"), std::string::npos) << "the character changed: " << c.reason;
         EXPECT_EQ(directory_.read(save_file_name), old_save) << c.reason;
+        EXPECT_EQ(game.checksum, 45100) << "the checksum is the loaded one until a save succeeds";
         EXPECT_EQ(files_in_directory(), 1u) << "a temporary file was left after: " << c.reason;
+
+        platform::fail_file_steps_for_testing({c.step});
+        EXPECT_EQ(play("2 1 7 7"), 0) << c.reason;
+        EXPECT_EQ(errors_.str(), diagnostic);
+        ASSERT_TRUE(directory_.read(save_file_name).has_value());
+        EXPECT_EQ(directory_.read(save_file_name)->substr(0, 4), "3\n2\n") << "the purchase was lost: " << c.reason;
+        EXPECT_EQ(files_in_directory(), 1u) << c.reason;
     }
+}
+
+// Where the folder cannot be locked (some network file systems), the game says so and plays on.
+TEST_F(WholeGameTest, AFolderThatCannotBeLockedStillPlays) {
+    platform::fail_file_steps_for_testing({platform::FileStep::lock});
+    EXPECT_EQ(play("6 7"), 0);
+    EXPECT_EQ(errors_.str(),
+              "Kestrune: cannot lock this folder: No locks available.\n"
+              "A second game started here would not be stopped; playing on.\n");
+    EXPECT_NE(printed().find("Current level: 1\n"), std::string::npos);
+    EXPECT_TRUE(directory_.read(save_file_name).has_value());
 }
 
 TEST_F(WholeGameTest, EveryGameStartsFromAFreshState) {

@@ -16,7 +16,8 @@
 
 namespace kestrune::testing {
 
-PseudoTerminalGame::PseudoTerminalGame(const std::string& directory, const std::string& term, int ignored_signal) {
+PseudoTerminalGame::PseudoTerminalGame(const std::string& directory, const std::string& term, int ignored_signal,
+                                       Started started) {
     int terminal = -1;
     if (openpty(&master_, &terminal, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
     terminal_name_ = ttyname(terminal);
@@ -31,7 +32,14 @@ PseudoTerminalGame::PseudoTerminalGame(const std::string& directory, const std::
         if (chdir(directory.c_str()) != 0) _exit(127);
         setenv("TERM", term.c_str(), 1);
         const std::string binary = game_binary();
-        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        if (started == Started::from_shell) {
+            setenv("KESTRUNE", binary.c_str(), 1);
+            setenv("PS1", "shell> ", 1);
+            unsetenv("ENV");
+            execlp("dash", "dash", "-i", static_cast<char*>(nullptr));
+        } else {
+            execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     close(terminal);
@@ -46,8 +54,16 @@ PseudoTerminalGame::~PseudoTerminalGame() {
 }
 
 bool PseudoTerminalGame::read_until(const std::string& text, std::chrono::milliseconds limit) {
+    return read_until_from(0, text, limit);
+}
+
+bool PseudoTerminalGame::read_until_next(const std::string& text, std::chrono::milliseconds limit) {
+    return read_until_from(output_.size(), text, limit);
+}
+
+bool PseudoTerminalGame::read_until_from(std::size_t from, const std::string& text, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (output_.find(text) == std::string::npos) {
+    while (output_.find(text, from) == std::string::npos) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
@@ -55,7 +71,7 @@ bool PseudoTerminalGame::read_until(const std::string& text, std::chrono::millis
         if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
         char buffer[4096];
         const ssize_t n = read(master_, buffer, sizeof buffer);
-        if (n <= 0) return output_.find(text) != std::string::npos;
+        if (n <= 0) return output_.find(text, from) != std::string::npos;
         output_.append(buffer, static_cast<std::size_t>(n));
     }
     return true;

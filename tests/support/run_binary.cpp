@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -39,10 +40,23 @@ std::optional<std::string> ScratchDirectory::read(const std::string& name) const
 
 std::string game_binary() { return KESTRUNE_BINARY; }
 
-BinaryRun run_game_binary(const ScratchDirectory& directory, const std::string& input) {
+namespace {
+
+// `text` as one word for the shell, whatever characters it holds.
+std::string shell_quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+BinaryRun run_game_binary(const ScratchDirectory& directory, const std::string& input,
+                          const std::vector<std::string>& arguments) {
     directory.write(".input", input);
-    const std::string command =
-        "cd '" + directory.path().string() + "' && '" + game_binary() + "' < .input > .output 2> .errors";
+    std::string command = "cd " + shell_quoted(directory.path().string()) + " && " + shell_quoted(game_binary());
+    for (const std::string& argument : arguments) command += " " + shell_quoted(argument);
+    command += " < .input > .output 2> .errors";
     const int raw = std::system(command.c_str());
     BinaryRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -50,6 +64,16 @@ BinaryRun run_game_binary(const ScratchDirectory& directory, const std::string& 
     run.err = directory.read(".errors").value_or("");
     run.save = directory.read("Kestrune.sav");
     return run;
+}
+
+std::vector<std::string> game_files(const ScratchDirectory& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+        std::string name = entry.path().filename().string();
+        if (name != ".input" && name != ".output" && name != ".errors") names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace kestrune::testing

@@ -5,8 +5,14 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "core/version.hpp"
 
 namespace kestrune::testing {
+
+// The title a game prints once it has started, with this build's version.
+inline const std::string title = "Kestrune v" + std::string(version) + "\n";
 
 struct BinaryRun {
     std::string out;                  // standard output
@@ -34,7 +40,11 @@ private:
 // The path of the built executable.
 std::string game_binary();
 
-// Runs the game in `directory` with `input` on standard input.
-BinaryRun run_game_binary(const ScratchDirectory& directory, const std::string& input);
+// Runs the game in `directory` with `input` on standard input and the given arguments.
+BinaryRun run_game_binary(const ScratchDirectory& directory, const std::string& input,
+                          const std::vector<std::string>& arguments = {});
+
+// The names in the directory, sorted, besides the runners' own files (.input, .output, .errors).
+std::vector<std::string> game_files(const ScratchDirectory& directory);
 
 }  // namespace kestrune::testing

@@ -38,7 +38,7 @@ TEST(VillageEndToEnd, ANewCharacterBuysOnePointAndThenCannotAffordMore) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     expect_in_order(run.out, {
-                                 "Kestrune v0.9\n",
+                                 title,
                                  "for only 100 gold pieces.\nYou look in your purse.\n100 gold pieces, you can afford",
                                  "Current weapon level: 1\nDo it? 1=yes 2=no\nYour choice: \f",
                                  "You decide to upgrade your weapon. You place it and 100 gold\n",
@@ -66,7 +66,7 @@ TEST(VillageEndToEnd, ShoppingAndDrinkingWithKarmaTooLowForEvents) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     expect_in_order(run.out, {
-                                 "Kestrune v0.9\n",
+                                 title,
                                  "You look in your purse.\n1000 gold pieces, you can afford the upgrade.\n",
                                  "You place it and 100 gold\n",
                                  "You look in your purse. 900 gold pieces, you can afford the upgrade.\n",

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "core/village.hpp"
+#include "support/console_width.hpp"
 #include "support/game_test.hpp"
 #include "village/stores.hpp"
 
@@ -26,8 +29,8 @@ struct Store {
 const Store stores[] = {
     {"weapons", visit_weapon_store, &GameState::attack,
      "\fYou walk into a store with a sign on the door that reads \"T. Ambry's weapons\".\n"
-     "Looking around at the weapons, you see a sign on the counter: 'We will make your weapon better for only 100 "
-     "gold pieces.\n"
+     "Looking around at the weapons, you see a sign on the counter: 'We\n"
+     "will make your weapon better for only 100 gold pieces.\n"
      "You look in your purse.\n"
      "100 gold pieces, you can afford the upgrade.\n"
      "Current weapon level: 1\n"
@@ -38,15 +41,14 @@ const Store stores[] = {
      "After a couple of minutes he hands it back to you, and it looks brand new.\n"
      "You walk out of the store happily.\n\n",
      "\fYou walk into a store with a sign on the door that reads \"T. Ambry's weapons\".\n"
-     "Looking around at the weapons, you see a sign on the counter: 'We will make your weapon better for only 300 "
-     "gold pieces.\n"
+     "Looking around at the weapons, you see a sign on the counter: 'We\n"
+     "will make your weapon better for only 300 gold pieces.\n"
      "You look in your purse.\n"
      "0 gold pieces. It's not enough. Sadly, you walk out of the store.\n\n"},
     {"armor", visit_armor_store, &GameState::defense,
      "\fYou walk into a store with a sign on the door that reads \"R. Dunmore's armors\".\n"
-     "Behind the counter stands a big, stout, bald man with a big head.\n"
-     "\"I can attach some more plates to your armor if you want, good sir.\" He says. \"It's only 100 gold "
-     "pieces.\"\n"
+     "A big, stout, bald man with a big head grins. \"I can attach more plates to your\n"
+     "armor if you want, good sir.\" He says. \"It's only 100 gold pieces.\"\n"
      "You look in your purse. 100 gold pieces, you can afford the upgrade.\n"
      "Current armor level: 1\n"
      "Do it? 1=yes 2=no\n"
@@ -56,9 +58,8 @@ const Store stores[] = {
      "After a couple of minutes he has added several plates of steel to your armor.\n"
      "You walk out of the store happily.\n\n",
      "\fYou walk into a store with a sign on the door that reads \"R. Dunmore's armors\".\n"
-     "Behind the counter stands a big, stout, bald man with a big head.\n"
-     "\"I can attach some more plates to your armor if you want, good sir.\" He says. \"It's only 300 gold "
-     "pieces.\"\n"
+     "A big, stout, bald man with a big head grins. \"I can attach more plates to your\n"
+     "armor if you want, good sir.\" He says. \"It's only 300 gold pieces.\"\n"
      "You look in your purse. 0 gold pieces. It's not enough.\n"
      "Sadly, you walk out of the store.\n\n"},
 };
@@ -127,6 +128,39 @@ TEST_F(StoreTest, LevelUpsKeepThePriceAndRaiseTheShownLevel) {
             const std::string text = take_printed();
             EXPECT_NE(text.find(c.price), std::string::npos) << store.name << " at level " << c.level << ":\n" << text;
             EXPECT_NE(text.find(c.shown), std::string::npos) << store.name << " at level " << c.level << ":\n" << text;
+        }
+    }
+}
+
+// Attack and defense also rise without gold (the pub's potion, the gnome, the fairy), so the
+// price of 100 + 200 per point gained climbs without end and wraps at 32 bits. At level 21
+// (point 42 plus k gained) these are the dearest price a purse can pay and the widest of all, with
+// the gold that buys them or falls short by the most; every line must still fit the console.
+TEST_F(StoreTest, EveryLineFitsTheConsoleAtTheWidestPrices) {
+    struct Case {
+        const char* name;
+        std::int32_t point;
+        std::int32_t gold;
+        const char* price;  // as printed before " gold"
+    };
+    const Case cases[] = {
+        {"the dearest price that gold can pay, paid", 42 + 10737417, INT32_MAX, " 2147483500 gold"},
+        {"one point more wraps to the widest, paid", 42 + 10737418, -1, " -2147483596 gold"},
+        {"the widest price, and the poorest purse", 42 + 10737418, INT32_MIN, " -2147483596 gold"},
+    };
+    for (const Store& store : stores) {
+        for (const Case& c : cases) {
+            game = GameState{};
+            game.level = 21;
+            game.*store.point = c.point;
+            game.gold = c.gold;
+            type("1\n");
+            store.visit();
+            const std::string text = take_printed();
+            EXPECT_NE(text.find(c.price), std::string::npos) << store.name << ", " << c.name << ":\n" << text;
+            for (const WideLine& line : lines_wider_than(text)) {
+                ADD_FAILURE() << store.name << ", " << c.name << ": " << line.columns << " columns\n" << line.text;
+            }
         }
     }
 }

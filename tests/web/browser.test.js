@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The browser version in a real Chromium, one scripted game per behaviour: the first game and the
 // character kept between visits, save files shared with the native game, the same screens as the
-// native game for the same seed, the page's line editing and keys, one tab per profile, and a save
-// the browser would not keep.
+// native game for the same seed, the page's line editing and keys, one tab per profile, saves the
+// browser would not keep, and a stored save that did not load.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
+  afterAction,
   answer,
   clickKeyAnswering,
   clickKeys,
@@ -17,13 +18,16 @@ import {
   nativeGame,
   openGame,
   pressKey,
+  refuseStorageWhenAsked,
   reload,
   runNative,
   scratchDirectory,
   screen,
   screenText,
   seededGame,
+  setRefusal,
   startServer,
+  storedFile,
   untilLastRow,
   downloadSave,
 } from './support.js';
@@ -249,13 +253,16 @@ test('line editing: Backspace, an empty line, letters and the page\'s keys', asy
   await clickKeyAnswering(page, 'Enter');
   assert.equal((await screen(page))[0], 'Not a valid choice.');
 
-  // Screen-reader mode gives the terminal's rows to the accessibility tree.
+  // Screen-reader mode gives the terminal's rows to the accessibility tree, which xterm.js fills
+  // a moment after it makes it.
   await page.click('#screen-reader');
-  const tree = await page.waitForSelector('.xterm-accessibility-tree');
-  assert.match(await tree.evaluate((element) => element.textContent), /Not a valid choice\./);
+  await page.waitForFunction(
+    () => /Not a valid choice\./.test(document.querySelector('.xterm-accessibility-tree')?.textContent),
+    { timeout: 5000 },
+  );
 });
 
-test('a second tab waits and says that Kestrune is open in another tab', async (t) => {
+test('one tab at a time: a second tab waits and says so; without Web Locks a tab plays and warns', async (t) => {
   const browser = await launchBrowser(t);
   const first = await browser.newPage();
   await openGame(first, address);
@@ -272,6 +279,19 @@ test('a second tab waits and says that Kestrune is open in another tab', async (
   await first.close();
   await second.waitForFunction(() => document.querySelector('main').dataset.waiting === 'key');
   assert.equal((await screen(second))[0], resetMessage);
+
+  // A browser without Web Locks (a page from another address than localhost, without https):
+  // the game plays beside the other tab and says that nothing keeps a second game away.
+  const third = await browser.newPage();
+  await third.evaluateOnNewDocument(() => delete Navigator.prototype.locks);
+  assert.equal(await openGame(third, address), 'key');
+  assert.deepEqual((await screen(third)).slice(0, 3), [
+    'Kestrune: cannot lock this folder: this browser cannot keep it to one tab.',
+    'A second game started here would not be stopped; playing on.',
+    resetMessage,
+  ]);
+  const status = await third.$eval('#status', (element) => element.textContent);
+  assert.match(status, /^This browser cannot keep Kestrune to one tab/);
 });
 
 test('a game that cannot be loaded says so', async (t) => {
@@ -284,29 +304,91 @@ test('a game that cannot be loaded says so', async (t) => {
   assert.match(status, /^Kestrune could not start in this browser: /);
 });
 
-test('when the browser will not keep the save, the page says so and the file can still be downloaded', async (t) => {
+test('a save the browser will not keep: the game goes on, the page says so, and the next save is kept', async (t) => {
   const page = await (await launchBrowser(t)).newPage();
-  await page.evaluateOnNewDocument(() => {
-    IDBObjectStore.prototype.put = () => {
-      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
-    };
-  });
+  await refuseStorageWhenAsked(page);
   await openGame(page, address);
   await pressKey(page);
   await buyWeaponUpgrade(page);
-  const status = await saveAndQuit(page);
-  const message =
-    "Kestrune: could not save Kestrune.sav (cannot keep it in the browser's storage: " +
-    'The quota has been exceeded.); the previous save is unchanged.';
-  assert.deepEqual((await screen(page)).slice(-2), [message.slice(0, 80).trimEnd(), message.slice(80)]);
-  assert.match(status, /^Your character was saved, but this browser would not keep it \(The quota has been exceeded/);
-
-  // The page still holds the character just saved: Download save gives it.
   const nativeFolder = scratchDirectory(t);
-  runNative(nativeGame, [], nativeFolder, '2\n1\n7\n');
-  assert.equal(await downloadSave(t, page), fs.readFileSync(path.join(nativeFolder, 'Kestrune.sav'), 'latin1'));
+  assert.equal(runNative(nativeGame, [], nativeFolder, '2\n1\n7\n').status, 0);
+  const nativeSave = fs.readFileSync(path.join(nativeFolder, 'Kestrune.sav'), 'latin1');
 
-  // Storage kept nothing: the next visit starts a new character.
-  assert.equal(await reload(page), 'key');
+  // A write that fails at once, then a transaction that the browser aborts as it commits: each
+  // time the game says why and plays on from the village, and the page says what to do.
+  const refusals = [
+    [{ how: 'throw' }, 'The quota has been exceeded'],
+    [{ how: 'abort' }, 'the browser cancelled the write'],
+  ];
+  for (const [refusal, reason] of refusals) {
+    await setRefusal(page, refusal);
+    assert.equal(await answer(page, '7'), 'key');
+    assert.equal(await pressKey(page), 'line');
+    const shown = await screen(page);
+    assert.deepEqual(shown.slice(0, 5), [
+      'Kestrune: could not save Kestrune.sav:',
+      `cannot keep it in the browser's storage: ${reason}.`,
+      'Your character is still in play: free some space or fix the folder,',
+      'then choose 7 again.',
+      '',
+    ]);
+    assert.equal(shown.at(-1), 'Your choice:');
+    assert.equal(
+      await page.$eval('#status', (status) => status.textContent),
+      `This browser would not keep your character (${reason}). It is still in play: choose 7 ` +
+        '(Save and quit) again to try once more, or Download save to keep it as a file.',
+    );
+  }
+  assert.equal(await storedFile(page, 'Kestrune.sav'), null);
+  // Download save gives the character that the storage would not keep.
+  assert.equal(await downloadSave(t, page), nativeSave);
+
+  await setRefusal(page, null);
+  assert.match(await saveAndQuit(page), /saved in this browser/);
+  assert.equal(await storedFile(page, 'Kestrune.sav'), nativeSave);
+  assert.equal(await reload(page), 'line');
+  await answer(page, '6');
+  assert.ok((await screenText(page)).startsWith(stats({ attack: 3, hp: '20/20', experience: 0, gold: 0 })));
+});
+
+test('a stored save that did not load is kept as Kestrune.sav.bad, and a refused save changes nothing', async (t) => {
+  const folder = scratchDirectory(t);
+  const damaged = path.join(folder, 'Kestrune.sav');
+  fs.writeFileSync(damaged, '\ufeff2\n2\n0', 'utf8');
+  const damagedBytes = fs.readFileSync(damaged, 'latin1');
+  // A new character saved at once.
+  const nativeFolder = scratchDirectory(t);
+  assert.equal(runNative(nativeGame, [], nativeFolder, '7\n').status, 0);
+  const newSave = fs.readFileSync(path.join(nativeFolder, 'Kestrune.sav'), 'latin1');
+
+  const page = await (await launchBrowser(t)).newPage();
+  await refuseStorageWhenAsked(page);
+  page.on('dialog', (dialog) => dialog.accept());
+  await openGame(page, address);
+  assert.equal(
+    await afterAction(page, async () => {
+      const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#load')]);
+      await chooser.accept([damaged]);
+    }),
+    'key',
+  );
   assert.equal((await screen(page))[0], resetMessage);
+  assert.equal(await storedFile(page, 'Kestrune.sav'), damagedBytes);
+  await pressKey(page);
+
+  // Storage refuses only the copy: neither file changes there, nor in the game's folder.
+  await setRefusal(page, { how: 'throw', suffix: '.bad' });
+  assert.equal(await answer(page, '7'), 'key');
+  await pressKey(page);
+  assert.deepEqual((await screen(page)).slice(0, 2), [
+    'Kestrune: could not save Kestrune.sav (the previous save is unchanged):',
+    "cannot keep it in the browser's storage: The quota has been exceeded.",
+  ]);
+  assert.equal(await storedFile(page, 'Kestrune.sav'), damagedBytes);
+  assert.equal(await storedFile(page, 'Kestrune.sav.bad'), null);
+
+  await setRefusal(page, null);
+  await saveAndQuit(page);
+  assert.equal(await storedFile(page, 'Kestrune.sav.bad'), damagedBytes);
+  assert.equal(await storedFile(page, 'Kestrune.sav'), newSave);
 });

@@ -146,6 +146,14 @@ export async function answer(page, line) {
   return nextWait(page, before);
 }
 
+// Runs `action` (which ends the game's wait or starts a new game); resolves when the game waits
+// again.
+export async function afterAction(page, action) {
+  const before = await waits(page);
+  await action();
+  return nextWait(page, before);
+}
+
 // One key press that is not Enter (a pause takes it); resolves when the game waits again.
 export async function pressKey(page, key = 'x') {
   const before = await waits(page);
@@ -179,6 +187,50 @@ export async function downloadSave(t, page) {
     await new Promise((resolve) => setTimeout(resolve, 25));
   }
   return fs.existsSync(file) ? fs.readFileSync(file, 'latin1') : null;
+}
+
+// Makes the browser's storage refuse the page's writes while the page's globalThis.refusal is
+// set: { how: 'throw' } fails each write at once (as a full disk would), { how: 'abort' } lets
+// the writes succeed and then aborts their transaction, as a browser over its quota does when it
+// commits. `suffix` limits the refusal to the files whose names end with it.
+export async function refuseStorageWhenAsked(page) {
+  await page.evaluateOnNewDocument(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (value, key) {
+      const refusal = globalThis.refusal;
+      if (!refusal || !String(key).endsWith(refusal.suffix || '')) return put.call(this, value, key);
+      if (refusal.how === 'throw') throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      const request = put.call(this, value, key);
+      request.addEventListener('success', () => this.transaction.abort());
+      return request;
+    };
+  });
+}
+
+export function setRefusal(page, refusal) {
+  return page.evaluate((value) => (globalThis.refusal = value), refusal);
+}
+
+// The bytes (latin1) of a file of the game's folder as the browser's storage holds it, or null.
+export function storedFile(page, name) {
+  return page.evaluate(
+    (key) =>
+      new Promise((resolve, reject) => {
+        const opening = indexedDB.open('/kestrune');
+        opening.onerror = () => reject(opening.error);
+        opening.onsuccess = () => {
+          const database = opening.result;
+          const request = database.transaction('FILE_DATA').objectStore('FILE_DATA').get(key);
+          request.onerror = () => reject(request.error);
+          request.onsuccess = () => {
+            database.close();
+            const entry = request.result;
+            resolve(entry ? Array.from(entry.contents, (byte) => String.fromCharCode(byte)).join('') : null);
+          };
+        };
+      }),
+    `/kestrune/${name}`,
+  );
 }
 
 // Waits until the page's game has ended and says so.

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+// The program's arguments: none starts the game; --help, -h and --version answer and end it;
+// anything else is refused before the game starts or touches a file.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <span>
+
+namespace kestrune {
+
+// Acts on the command line as main receives it, the program's name first. Returns the exit
+// status when the program should end now (0 after the help or the version, 1 when that text
+// could not be written, 2 with a one-line error on `errors` for any other argument), or nothing
+// to start the game.
+std::optional<int> handle_command_line(std::span<const char* const> command_line, std::ostream& out,
+                                       std::ostream& errors);
+
+}  // namespace kestrune
