@@ -1,7 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Installs what building and checking Kestrune needs, where it is missing (Debian or Ubuntu).
-# Usage: tools/install-deps.sh [--tests] [--bench] [--package] [--windows] [--wine] [--tidy]
+# Usage: tools/install-deps.sh [--tests] [--bench] [--package] [--windows] [--wine] [--tidy] [--web]
+#        [--browser]
 set -eu
 
 missing=""
@@ -28,6 +29,11 @@ for option in "$@"; do
     --windows) need g++-mingw-w64-x86-64-posix command -v x86_64-w64-mingw32-g++-posix ;;
     --wine) need wine64 test -x /usr/lib/wine/wine64 ;;
     --tidy) need clang-tidy command -v clang-tidy ;;
+    --web)
+        need emscripten command -v emcmake
+        need npm command -v npm
+        ;;
+    --browser) need chromium command -v chromium ;;
     *)
         echo "install-deps.sh: unknown option $option" >&2
         exit 2

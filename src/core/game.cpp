@@ -106,8 +106,9 @@ int run_game_on_console() {
     ConsoleSettings settings;
     settings.clear_with_escapes = platform::stdout_is_terminal() && platform::terminal_can_clear();
     settings.wait_for_keys = platform::stdin_is_terminal();
+    std::istream input(&platform::standard_input());
     std::ostream output(&platform::standard_output());
-    return run_game(std::cin, output, std::cerr, settings);
+    return run_game(input, output, std::cerr, settings);
 }
 
 }  // namespace kestrune

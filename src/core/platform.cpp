@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The platform pieces that are the same everywhere: the buffered standard output, the names of
 // temporary files and their removal after a crash, and the failures tests inject into the save's
-// file work. Each operating system's own calls live in platform_posix.cpp or
-// platform_windows.cpp, which CMake chooses.
+// file work. Each system's own calls live in platform_posix.cpp, platform_windows.cpp or
+// platform_web.cpp, which CMake chooses; platform_posix_files.cpp has the save's files on POSIX
+// and in the browser.
 #include "core/platform.hpp"
 
 #include <algorithm>

@@ -18,6 +18,11 @@ bool stdout_is_terminal();
 // True when the terminal understands the clearing escape sequence (TERM is set and not "dumb").
 bool terminal_can_clear();
 
+// Standard input: where the player's answers come from. The process's own standard input on a
+// console (taken after std::ios::sync_with_stdio(false), which gives std::cin its buffer); the
+// lines typed on the page in a browser.
+std::streambuf& standard_input();
+
 // Standard output behind a 64 KiB buffer, handed to the system only when the buffer is full or
 // flushed, so that a long piped session costs few system calls. Text mode: on Windows each "\n"
 // reaches the console or file as "\r\n".

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iostream>
 
 #include "core/platform_failure.hpp"
 
@@ -69,6 +70,9 @@ std::string target_of(const std::string& path) {
 }
 
 }  // namespace
+
+// std::cin's buffer as the program's start left it (unsynchronised with stdio).
+std::streambuf& standard_input() { return *std::cin.rdbuf(); }
 
 bool stdin_is_terminal() { return _isatty(_fileno(stdin)) != 0; }
 bool stdout_is_terminal() { return _isatty(_fileno(stdout)) != 0; }

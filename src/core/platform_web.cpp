@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+// The browser behind platform.hpp, for the WebAssembly build: answers and keys come from the
+// terminal on the page, the page's one-tab lock stands for the folder's lock, and the save's
+// folder is kept in the browser's storage. The save's files are platform_posix_files.cpp on
+// Emscripten's in-memory file system; platform_web.js is the JavaScript half.
+#include "core/platform.hpp"
+
+#include <emscripten.h>
+
+#include <array>
+
+#include "core/platform_posix_files.hpp"
+
+// Waits for the page's next typed line and copies up to `capacity` of its bytes into `buffer`;
+// what does not fit comes with the next call. Returns the count, always at least 1.
+EM_ASYNC_JS(int, wait_for_typed_input, (char* buffer, int capacity),
+            { return await kestruneReadTyped(buffer, capacity); });
+
+// Waits for one key press on the page, which does not echo it.
+EM_ASYNC_JS(void, wait_for_page_key, (), { await Module.terminal.readKey(); });
+
+// Copies the save's folder into the browser's storage (IndexedDB), all of it or nothing. Returns
+// 0, or 1 with the browser's reason in `reason` once the folder is back as storage holds it.
+EM_ASYNC_JS(int, persist_storage, (char* reason, int capacity), {
+    const failure = await kestruneKeepSave();
+    stringToUTF8(failure, reason, capacity);
+    return failure ? 1 : 0;
+});
+
+// 1 when the page holds its one-tab lock (Web Locks); 0 where the browser has no such lock.
+EM_JS(int, page_holds_tab_lock, (), { return Module.oneTab ? 1 : 0; });
+
+namespace kestrune::platform {
+
+namespace {
+
+// The lines typed on the page. The page has no end of input: it ends a game by dropping the
+// whole module while the game waits here.
+class TypedInput : public std::streambuf {
+protected:
+    int_type underflow() override {
+        const int count = wait_for_typed_input(buffer_.data(), static_cast<int>(buffer_.size()));
+        setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
+        return traits_type::to_int_type(buffer_[0]);
+    }
+
+private:
+    std::array<char, 4096> buffer_{};
+};
+
+}  // namespace
+
+std::streambuf& standard_input() {
+    static TypedInput input;
+    return input;
+}
+
+// The page's terminal is an interactive terminal that understands the clearing sequence.
+bool stdin_is_terminal() { return true; }
+bool stdout_is_terminal() { return true; }
+bool terminal_can_clear() { return true; }
+
+void prepare_console() {}
+
+// The page ends a game only by dropping it while it waits, so a key always comes.
+bool wait_for_key() {
+    wait_for_page_key();
+    return true;
+}
+
+// One game per browser profile: the page takes the lock before it starts a game, and keeps it
+// until the tab closes, so the next game in the same tab plays under it too. A second tab waits
+// for it in the page and never reaches the game.
+FolderLock lock_working_folder() {
+    FolderLock lock;
+    if (page_holds_tab_lock() != 0) {
+        lock.status = LockStatus::held;
+    } else {
+        lock.reason = "this browser cannot keep it to one tab";
+    }
+    return lock;
+}
+
+void unlock_working_folder() {}
+
+namespace detail {
+
+// The file is in memory, so there is nothing to flush: it lasts once the folder has been copied
+// into storage after the rename. Emscripten's own fsync would copy the whole folder there before
+// the rename, temporary file and all, and it does not report a copy that failed.
+bool flush_file(int /*fd*/) { return true; }
+
+// A copy that failed leaves the storage as the last one that succeeded left it, and the folder
+// in memory is put back to match, so that a file that did not load and is still the stored save
+// is kept again by the next save. The page keeps the bytes just written for Download save.
+std::optional<std::string> make_folder_durable(const std::string& /*folder*/) {
+    std::array<char, 256> reason{};
+    if (persist_storage(reason.data(), static_cast<int>(reason.size())) == 0) return std::nullopt;
+    return std::string("cannot keep it in the browser's storage: ") + reason.data();
+}
+
+}  // namespace detail
+
+}  // namespace kestrune::platform

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: MIT
+// What the browser tests share: a static server on 127.0.0.1 for the built sites, Chromium with a
+// fresh profile, a player who types and reads the page's screen, and the native game run beside it.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+export const root = path.resolve(fileURLToPath(new URL('.', import.meta.url)), '../..');
+const nativeBuild = process.env.KESTRUNE_NATIVE_BUILD || path.join(root, 'build/test');
+export const nativeGame = path.join(nativeBuild, 'kestrune');
+export const seededGame = path.join(nativeBuild, 'tests/web/kestrune_seeded');
+
+// The shipped site at /, the one whose clock a test sets at /fixed-clock/.
+const sites = [
+  ['/fixed-clock/', path.join(root, 'build/web-test')],
+  ['/', path.join(root, 'build/web')],
+];
+const contentTypes = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.mjs': 'text/javascript',
+  '.css': 'text/css',
+  '.wasm': 'application/wasm',
+};
+
+// Serves the sites' files and nothing else; resolves to the server and its address.
+export function startServer() {
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    const [prefix, folder] = sites.find(([start]) => url.pathname.startsWith(start));
+    const name = url.pathname.slice(prefix.length) || 'index.html';
+    const file = path.join(folder, name);
+    if (name.includes('..') || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => resolve({ server, address: `http://127.0.0.1:${server.address().port}` }));
+  });
+}
+
+function makeDirectory() {
+  return fs.mkdtempSync(path.join(os.tmpdir(), 'kestrune-web-'));
+}
+
+function removeDirectory(directory) {
+  fs.rmSync(directory, { recursive: true, force: true });
+}
+
+export function scratchDirectory(t) {
+  const directory = makeDirectory();
+  t.after(() => removeDirectory(directory));
+  return directory;
+}
+
+// Chromium with a profile of its own, closed and removed when the test ends.
+export async function launchBrowser(t) {
+  const profile = makeDirectory();
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    userDataDir: profile,
+    headless: true,
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+  t.after(async () => {
+    await browser.close();
+    removeDirectory(profile);
+  });
+  return browser;
+}
+
+// The screen as the page shows it: one string per terminal row, without trailing spaces or
+// trailing empty rows.
+export async function screen(page) {
+  const rows = await page.$$eval('.xterm-rows > div', (divs) => divs.map((div) => div.textContent));
+  const lines = rows.map((row) => row.replace(/\u00a0/g, ' ').trimEnd());
+  while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
+  return lines;
+}
+
+export async function screenText(page) {
+  return (await screen(page)).join('\n');
+}
+
+// Resolves once the screen's last row reads `text` (what is typed echoes without the game).
+export async function untilLastRow(page, text) {
+  for (let tries = 0; tries < 200; tries++) {
+    if ((await screen(page)).at(-1) === text) return;
+    await new Promise((resolve) => setTimeout(resolve, 25));
+  }
+  assert.fail(`the last row never read ${JSON.stringify(text)}:\n${(await screen(page)).join('\n')}`);
+}
+
+function waits(page) {
+  return page.$eval('main', (main) => Number(main.dataset.waits || 0));
+}
+
+// Resolves once the game waits for input again, later than wait number `after`, and the screen
+// shows everything written before.
+async function nextWait(page, after) {
+  await page.waitForFunction(
+    (count) => {
+      const main = document.querySelector('main');
+      return Number(main.dataset.waits || 0) > count && main.dataset.waiting !== 'idle';
+    },
+    { timeout: 10000 },
+    after,
+  );
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  return page.$eval('main', (main) => main.dataset.waiting);
+}
+
+// Opens the page and waits for the game's first wait; `clock` fixes the seconds the game seeds with.
+export async function openGame(page, address, { clock } = {}) {
+  if (clock !== undefined) await page.evaluateOnNewDocument((seconds) => (globalThis.kestruneClock = seconds), clock);
+  await page.goto(`${address}${clock === undefined ? '/' : '/fixed-clock/'}`);
+  return nextWait(page, 0);
+}
+
+export async function reload(page) {
+  await page.reload();
+  return nextWait(page, 0);
+}
+
+// Types `line` and Enter on the keyboard; resolves when the game waits again.
+export async function answer(page, line) {
+  const before = await waits(page);
+  await page.keyboard.type(line);
+  await page.keyboard.press('Enter');
+  return nextWait(page, before);
+}
+
+// Runs `action` (which ends the game's wait or starts a new game); resolves when the game waits
+// again.
+export async function afterAction(page, action) {
+  const before = await waits(page);
+  await action();
+  return nextWait(page, before);
+}
+
+// One key press that is not Enter (a pause takes it); resolves when the game waits again.
+export async function pressKey(page, key = 'x') {
+  const before = await waits(page);
+  await page.keyboard.press(key);
+  return nextWait(page, before);
+}
+
+// Clicks the page's key buttons with these labels, in order.
+export async function clickKeys(page, ...labels) {
+  for (const label of labels) {
+    const [button] = await page.$$(`xpath/.//div[@id="keys"]/button[text()="${label}"]`);
+    await button.click();
+  }
+}
+
+// Clicks one key button that ends the game's wait; resolves when the game waits again.
+export async function clickKeyAnswering(page, label) {
+  const before = await waits(page);
+  await clickKeys(page, label);
+  return nextWait(page, before);
+}
+
+// Clicks "Download save" and resolves to the downloaded file's bytes (latin1), or null.
+export async function downloadSave(t, page) {
+  const folder = scratchDirectory(t);
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+  await page.click('#download');
+  const file = path.join(folder, 'Kestrune.sav');
+  for (let tries = 0; tries < 200 && !fs.existsSync(file); tries++) {
+    await new Promise((resolve) => setTimeout(resolve, 25));
+  }
+  return fs.existsSync(file) ? fs.readFileSync(file, 'latin1') : null;
+}
+
+// Makes the browser's storage refuse the page's writes while the page's globalThis.refusal is
+// set: { how: 'throw' } fails each write at once (as a full disk would), { how: 'abort' } lets
+// the writes succeed and then aborts their transaction, as a browser over its quota does when it
+// commits. `suffix` limits the refusal to the files whose names end with it.
+export async function refuseStorageWhenAsked(page) {
+  await page.evaluateOnNewDocument(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (value, key) {
+      const refusal = globalThis.refusal;
+      if (!refusal || !String(key).endsWith(refusal.suffix || '')) return put.call(this, value, key);
+      if (refusal.how === 'throw') throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      const request = put.call(this, value, key);
+      request.addEventListener('success', () => this.transaction.abort());
+      return request;
+    };
+  });
+}
+
+export function setRefusal(page, refusal) {
+  return page.evaluate((value) => (globalThis.refusal = value), refusal);
+}
+
+// The bytes (latin1) of a file of the game's folder as the browser's storage holds it, or null.
+export function storedFile(page, name) {
+  return page.evaluate(
+    (key) =>
+      new Promise((resolve, reject) => {
+        const opening = indexedDB.open('/kestrune');
+        opening.onerror = () => reject(opening.error);
+        opening.onsuccess = () => {
+          const database = opening.result;
+          const request = database.transaction('FILE_DATA').objectStore('FILE_DATA').get(key);
+          request.onerror = () => reject(request.error);
+          request.onsuccess = () => {
+            database.close();
+            const entry = request.result;
+            resolve(entry ? Array.from(entry.contents, (byte) => String.fromCharCode(byte)).join('') : null);
+          };
+        };
+      }),
+    `/kestrune/${name}`,
+  );
+}
+
+// Waits until the page's game has ended and says so.
+export async function gameOver(page) {
+  await page.waitForSelector('#play-again:not([hidden])', { timeout: 10000 });
+  return page.$eval('#status', (status) => status.textContent);
+}
+
+// Runs the native game in `directory` with `input` piped in.
+export function runNative(program, args, directory, input) {
+  try {
+    const out = execFileSync(program, args, { cwd: directory, input, encoding: 'latin1', stdio: 'pipe' });
+    return { status: 0, out };
+  } catch (error) {
+    if (error.status === undefined) throw error;
+    return { status: error.status, out: error.stdout, err: error.stderr };
+  }
+}
