@@ -174,7 +174,8 @@ async function startGame(saveToLoad) {
   if (module.storageFailure) {
     say(
       `This browser would not let the page read its storage (${module.storageFailure}): ` +
-        'the game starts without the saved character.',
+        'the game starts without the saved character, and leaves the storage alone. ' +
+        'Use Download save to keep this game, or reload the page to try the storage again.',
     );
   }
   if (saveToLoad) {

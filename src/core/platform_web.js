@@ -114,12 +114,14 @@ function kestruneSync(populate) {
 let kestruneUnkeptSave = null;
 
 // The game's save, once written in memory. When the storage will not keep it, the folder in
-// memory is put back as the storage holds it, and the page hears at once.
+// memory is put back as the storage holds it, and the page hears at once. Storage that could not
+// be read at the start may hold a character the game never saw: copying the folder would put
+// the new save in its place, so it is left alone and the save can only be downloaded.
 async function kestruneKeepSave() {
-  const failure = await kestruneSync(false);
+  const failure = Module.storageFailure ? 'it was not readable at the start' : await kestruneSync(false);
   kestruneUnkeptSave = failure ? FS.readFile(kestruneSaveFile) : null;
   if (failure) {
-    await kestruneSync(true);
+    if (!Module.storageFailure) await kestruneSync(true);
     if (Module.onSaveNotKept) Module.onSaveNotKept(failure);
   }
   return failure;
@@ -144,7 +146,8 @@ Module.play = () => ccall('main', 'number', [], [], { async: true });
 Module.readSave = () =>
   kestruneUnkeptSave || (FS.analyzePath(kestruneSaveFile).exists ? FS.readFile(kestruneSaveFile) : null);
 
-Module.replaceSave = (bytes) => {
+// Like a save, a loaded file never replaces a stored folder that could not be read.
+Module.replaceSave = async (bytes) => {
   FS.writeFile(kestruneSaveFile, bytes);
-  return kestruneSync(false);
+  return Module.storageFailure ? 'it was not readable at the start' : kestruneSync(false);
 };

@@ -351,6 +351,55 @@ test('a save the browser will not keep: the game goes on, the page says so, and 
   assert.ok((await screenText(page)).startsWith(stats({ attack: 3, hp: '20/20', experience: 0, gold: 0 })));
 });
 
+test('storage that could not be read at the start is never replaced by a save or a loaded file', async (t) => {
+  const page = await (await launchBrowser(t)).newPage();
+  await openGame(page, address);
+  await pressKey(page);
+  await buyWeaponUpgrade(page);
+  assert.match(await saveAndQuit(page), /saved in this browser/);
+  const stored = await storedFile(page, 'Kestrune.sav');
+  assert.match(stored, /^3\n/);
+
+  // While the tab's flag is up, opening the storage fails, as a browser's can.
+  await page.evaluateOnNewDocument(() => {
+    const open = IDBFactory.prototype.open;
+    IDBFactory.prototype.open = function (...args) {
+      if (sessionStorage.getItem('refuseStorage') !== 'yes') return open.apply(this, args);
+      throw new DOMException('The storage is unavailable.', 'UnknownError');
+    };
+  });
+  const refuseStorage = (refuse) =>
+    page.evaluate((value) => (value ? sessionStorage.setItem('refuseStorage', 'yes') : sessionStorage.clear()), refuse);
+  await refuseStorage(true);
+  assert.equal(await reload(page), 'key');
+  assert.equal((await screen(page))[0], resetMessage);
+  assert.match(
+    await page.$eval('#status', (status) => status.textContent),
+    /^This browser would not let the page read its storage \(The storage is unavailable\): .*leaves the storage alone/,
+  );
+  await pressKey(page);
+  // Save and quit leaves the stored character alone and says why; the new one can be downloaded.
+  assert.equal(await answer(page, '7'), 'key');
+  assert.equal(await pressKey(page), 'line');
+  assert.deepEqual((await screen(page)).slice(0, 2), [
+    'Kestrune: could not save Kestrune.sav:',
+    "cannot keep it in the browser's storage: it was not readable at the start.",
+  ]);
+  assert.match(await downloadSave(t, page), /^2\n2\n0\n0\n20\n20\n0\n100\n1\n100\n/);
+
+  // A file loaded now plays, and is not put in the storage either.
+  const nativeFolder = scratchDirectory(t);
+  assert.equal(runNative(nativeGame, [], nativeFolder, '3\n1\n7\n').status, 0);
+  page.once('dialog', (dialog) => dialog.accept());
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#load')]);
+  await chooser.accept([path.join(nativeFolder, 'Kestrune.sav')]);
+  await page.waitForFunction(() => document.querySelector('main').dataset.waiting === 'line');
+  assert.match(await page.$eval('#status', (status) => status.textContent), /would not keep it \(it was not readable/);
+
+  await refuseStorage(false);
+  assert.equal(await storedFile(page, 'Kestrune.sav'), stored);
+});
+
 test('a stored save that did not load is kept as Kestrune.sav.bad, and a refused save changes nothing', async (t) => {
   const folder = scratchDirectory(t);
   const damaged = path.join(folder, 'Kestrune.sav');
