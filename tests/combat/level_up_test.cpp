@@ -14,9 +14,10 @@ namespace {
 
 using LevelUpTest = GameTest;
 
-const std::string level_gained =
-    "\fCongratulations! You gained a level!\n"
-    "Attack increased by 2\nDefense increased by 2\nMp increased by 1\nHp increased by 10\n\n";
+const std::string gains = "Attack increased by 2\nDefense increased by 2\nMp increased by 1\nHp increased by 10\n\n";
+const std::string level_gained = "\fCongratulations! You gained a level!\n" + gains;
+const std::string final_level_gained =
+    "\fCongratulations! You gained a level!\nYou have achieved the highest possible level!\n" + gains;
 
 TEST_F(LevelUpTest, BelowTheThresholdNothingHappens) {
     game.experience = 99;
@@ -96,11 +97,7 @@ TEST_F(LevelUpTest, From19OneCallReachesTheFinalLevelOnASecondScreen) {
     game.experience = 664312;
     game.spells_known = 4;
     check_level_up();
-    EXPECT_EQ(printed(),
-              level_gained +
-                  "\fCongratulations! You gained a level!\n"
-                  "You have achieved the highest possible level!\n"
-                  "Attack increased by 2\nDefense increased by 2\nMp increased by 1\nHp increased by 10\n\n");
+    EXPECT_EQ(printed(), level_gained + final_level_gained);
     EXPECT_EQ(game.level, 21);
     EXPECT_EQ(game.next_level_experience, 0);
     EXPECT_EQ(game.attack, 6);
@@ -126,10 +123,7 @@ TEST_F(LevelUpTest, Level20ReachingItsThresholdGainsOnlyTheFinalLevel) {
     game.experience = 664312;
     game.spells_known = 4;
     check_level_up();
-    EXPECT_EQ(printed(),
-              "\fCongratulations! You gained a level!\n"
-              "You have achieved the highest possible level!\n"
-              "Attack increased by 2\nDefense increased by 2\nMp increased by 1\nHp increased by 10\n\n");
+    EXPECT_EQ(printed(), final_level_gained);
     EXPECT_EQ(game.level, 21);
     EXPECT_EQ(game.next_level_experience, 0);
     EXPECT_EQ(game.attack, 4);
