@@ -51,26 +51,15 @@ TEST(Terminal, PauseWaitsForOneKeyAndRestoresTheTerminal) {
     EXPECT_TRUE(directory.read("Kestrune.sav").has_value());
 }
 
-// An arrow key sends an escape sequence of three bytes; all of them end the one pause, so the
-// next answer is read whole.
-TEST(Terminal, AnArrowKeyEndsAPauseAsOneKey) {
-    ScratchDirectory directory;
-    PseudoTerminalGame game(directory.path().string());
-    ASSERT_TRUE(game.read_until("Press any key to continue . . . "));
-    ASSERT_TRUE(reaches_key_mode(game));
-    game.type("\x1b[A");
-    ASSERT_TRUE(game.read_until("Your choice: "));
-    game.type("6\n");
-    EXPECT_TRUE(game.read_until("Gold: 100")) << "the rest of the arrow key spoiled the answer";
-}
-
-// A key that sends several bytes ends the pause as one key, so the next answer is read whole.
+// A key that sends several bytes (an arrow's escape sequence, a UTF-8 character) ends the pause
+// as one key, so the next answer is read whole.
 TEST(Terminal, AKeyOfSeveralBytesEndsAPauseAsOneKey) {
     struct Case {
         const char* name;
         const char* bytes;
     };
     const Case cases[] = {
+        {"an arrow key, an escape sequence", "\x1b[A"},
         {"e acute in UTF-8, two bytes", "\xc3\xa9"},
         {"the euro sign, three bytes", "\xe2\x82\xac"},
         {"an emoji, four bytes", "\xf0\x9f\x98\x80"},
