@@ -30,8 +30,8 @@ Options:
 
 Exit status:
   0  the game was saved and ended, or this help or the version was printed
-  1  the input ended before "Save and quit" (nothing was saved), or a write
-     failed
+  1  the input ended before "Save and quit" (nothing was saved), a write
+     failed, or another Kestrune is running in this folder
   2  an argument the game does not know
 )";
 
