@@ -11,8 +11,8 @@
 #include "core/console.hpp"
 #include "core/game_state.hpp"
 #include "core/save_file.hpp"
-#include "core/village.hpp"
 #include "session.hpp"
+#include "village/village_menu.hpp"
 
 namespace kestrune::bench {
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/game.hpp"
 #include "core/random.hpp"
 #include "core/save_file.hpp"
 #include "fuzz_support.hpp"
+#include "program/game.hpp"
 
 namespace kestrune::fuzzing {
 namespace {

@@ -6,7 +6,7 @@
 #include <charconv>
 
 #include "core/number_scan.hpp"
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
 
 namespace kestrune {
 

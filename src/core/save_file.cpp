@@ -8,7 +8,7 @@
 
 #include "core/game_state.hpp"
 #include "core/number_scan.hpp"
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
 
 namespace kestrune {
 

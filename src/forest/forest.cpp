@@ -7,10 +7,10 @@
 
 #include "combat/level_up.hpp"
 #include "combat/monster_battle.hpp"
+#include "core/character_display.hpp"
 #include "core/console.hpp"
 #include "core/game_state.hpp"
 #include "core/random.hpp"
-#include "core/village.hpp"
 #include "forest/forest_events.hpp"
 #include "forest/healer.hpp"
 #include "forest/monsters.hpp"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/platform.hpp"
 #include "core/save_file.hpp"
+#include "platform/platform.hpp"
 #include "support/game_test.hpp"
 #include "support/run_binary.hpp"
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "combat/spells.hpp"
-#include "core/game.hpp"
 #include "core/random.hpp"
 #include "core/save_file.hpp"
+#include "program/game.hpp"
 #include "support/game_test.hpp"
 
 namespace kestrune::testing {

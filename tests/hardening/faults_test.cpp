@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "core/game.hpp"
-#include "core/platform.hpp"
 #include "core/save_file.hpp"
+#include "platform/platform.hpp"
+#include "program/game.hpp"
 #include "support/game_test.hpp"
 #include "support/run_binary.hpp"
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "core/village.hpp"
 #include "support/console_width.hpp"
 #include "support/game_test.hpp"
 #include "village/stores.hpp"
+#include "village/village_menu.hpp"
 
 namespace kestrune::testing {
 namespace {

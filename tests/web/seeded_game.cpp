@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "core/game.hpp"
+#include "program/game.hpp"
 
 namespace {
 

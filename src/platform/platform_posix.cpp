@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The POSIX terminal calls behind platform.hpp: terminal modes and single key reads, the
-// folder's lock with flock, and fsync, which makes the save's files last on a disk. The save's
-// files themselves are in platform_posix_files.cpp.
-#include "core/platform.hpp"
+// The POSIX terminal behind platform.hpp: is a stream a terminal, where the answers come from,
+// and single key reads in the terminal's own mode, restored whatever signal comes meanwhile.
+#include "platform/platform.hpp"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,13 +15,7 @@
 #include <iostream>
 #include <iterator>
 
-#include "core/platform_failure.hpp"
-#include "core/platform_posix_files.hpp"
-
 namespace kestrune::platform {
-
-using detail::injected;
-using detail::open_file;
 
 namespace {
 
@@ -81,8 +72,6 @@ void drop_rest_of_key(std::size_t count) {
         count -= static_cast<std::size_t>(n);
     }
 }
-
-int folder_lock = -1;
 
 }  // namespace
 
@@ -149,58 +138,5 @@ bool wait_for_key() {
     sigprocmask(SIG_SETMASK, &unheld, nullptr);
     return n == 1;
 }
-
-FolderLock lock_working_folder() {
-    FolderLock lock;
-    if (injected(FileStep::lock)) {
-        lock.reason = std::strerror(errno);
-        return lock;
-    }
-    // flock on the folder itself: no lock file to leave behind, and the system drops the lock
-    // when the process ends, however it ends.
-    const int fd = open_file(".", O_RDONLY | O_DIRECTORY);
-    int result = -1;
-    if (fd >= 0) {
-        do {
-            result = flock(fd, LOCK_EX | LOCK_NB);
-        } while (result != 0 && errno == EINTR);
-    }
-    if (result == 0) {
-        folder_lock = fd;
-        lock.status = LockStatus::held;
-        return lock;
-    }
-    const int error = errno;
-    if (fd >= 0) close(fd);
-    if (error == EWOULDBLOCK) {
-        lock.status = LockStatus::held_by_another;
-    } else {
-        lock.reason = std::strerror(error);
-    }
-    return lock;
-}
-
-void unlock_working_folder() {
-    if (folder_lock < 0) return;
-    close(folder_lock);
-    folder_lock = -1;
-}
-
-namespace detail {
-
-bool flush_file(int fd) { return fsync(fd) == 0; }
-
-// The new file is already in place, so a folder that cannot be synced (some file systems
-// refuse) does not turn the save into a failure.
-std::optional<std::string> make_folder_durable(const std::string& folder) {
-    const int directory = open_file(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
-    if (directory >= 0) {
-        fsync(directory);
-        close(directory);
-    }
-    return std::nullopt;
-}
-
-}  // namespace detail
 
 }  // namespace kestrune::platform

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Start-up in its fixed order, the village, and the save that ends every finished game. One
 // game at a time plays in a folder: it holds the folder's lock from before the load to the end.
-#include "core/game.hpp"
+#include "program/game.hpp"
 
 #include <cstdint>
 #include <ctime>
@@ -10,11 +10,12 @@
 
 #include "arena/champions.hpp"
 #include "core/game_state.hpp"
-#include "core/platform.hpp"
 #include "core/random.hpp"
 #include "core/save_file.hpp"
 #include "core/version.hpp"
-#include "core/village.hpp"
+#include "platform/platform.hpp"
+#include "village/credits.hpp"
+#include "village/village_menu.hpp"
 
 namespace kestrune {
 

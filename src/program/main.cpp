@@ -5,8 +5,8 @@
 #include <iostream>
 #include <span>
 
-#include "core/command_line.hpp"
-#include "core/game.hpp"
+#include "program/command_line.hpp"
+#include "program/game.hpp"
 
 int main(int argc, char* argv[]) {
     const std::span<const char* const> command_line(argv, static_cast<std::size_t>(argc));

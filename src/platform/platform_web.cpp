@@ -3,13 +3,13 @@
 // terminal on the page, the page's one-tab lock stands for the folder's lock, and the save's
 // folder is kept in the browser's storage. The save's files are platform_posix_files.cpp on
 // Emscripten's in-memory file system; platform_web.js is the JavaScript half.
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
 
 #include <emscripten.h>
 
 #include <array>
 
-#include "core/platform_posix_files.hpp"
+#include "platform/posix_files.hpp"
 
 // Waits for the page's next typed line and copies up to `capacity` of its bytes into `buffer`;
 // what does not fit comes with the next call. Returns the count, always at least 1.

@@ -1,50 +1,24 @@
 // SPDX-License-Identifier: MIT
-// The village menu. Choices 1 to 5 lead to the scenes; each returns here when the player leaves.
-#include "core/village.hpp"
+// The village menu, the hub of the game: choices 1 to 5 lead to the scenes, each of which returns
+// here when the player leaves; 6 shows the character, 0 the credits, and 7 ends the game.
+#include "village/village_menu.hpp"
 
 #include <cstdint>
 
 #include "arena/arena_hall.hpp"
+#include "core/character_display.hpp"
 #include "core/console.hpp"
 #include "core/game_state.hpp"
 #include "forest/forest.hpp"
+#include "village/credits.hpp"
 #include "village/pub.hpp"
 #include "village/stores.hpp"
 
 namespace kestrune {
 
-void print_stats_block() {
-    out() << "Current level: " << game.level << "\n"
-          << "Attack: " << game.attack << "\n"
-          << "Defense: " << game.defense << "\n"
-          << "Mp: " << game.mp << "/" << game.max_mp << "\n"
-          << "Hp: " << game.hp << "/" << game.max_hp << "\n"
-          << "Experience: " << game.experience << "/" << game.next_level_experience << "\n"
-          << "Gold: " << game.gold << "\n\n";
-}
-
 void show_stats() {
     clear_screen();
     print_stats_block();
-}
-
-void show_credits() {
-    out() << "Welcome to Kestrune.\n"
-          << "I wrote this game as a project to learn programming, so it is rough in places.\n"
-          << "The point of the game is to gain levels, get better weapons and armor, and\n"
-          << "then beat all the champions of the arena. Some of them give special rewards\n"
-          << "when they are defeated.\n"
-          << "\n"
-          << "Everything in the game is controlled by inputing a number, then hitting\n"
-          << "enter. Don't try letters.\n"
-          << "\n"
-          << "A sequel is on its way. It will have a story, and gameplay with many\n"
-          << "tactical decisions. You will choose between several kinds of character,\n"
-          << "and there will be an inventory and magical items. But most of all, it\n"
-          << "will be a lot of fun.\n"
-          << "\n"
-          << "If you enjoyed Kestrune, please vote for it in the competition! -- Tamsin\n"
-          << "\n";
 }
 
 void village_loop() {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
 
 namespace kestrune::platform::detail {
 

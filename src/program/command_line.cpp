@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The command line: the help, the version, and the refusal of any other argument.
-#include "core/command_line.hpp"
+#include "program/command_line.hpp"
 
 #include <cstddef>
 #include <string>

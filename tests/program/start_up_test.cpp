@@ -1,99 +1,19 @@
 // SPDX-License-Identifier: MIT
+// The start-up order and the final save, through whole games in one process.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
+#include <string>
 
-#include "core/game.hpp"
 #include "core/save_file.hpp"
-#include "core/village.hpp"
+#include "program/game.hpp"
 #include "support/game_test.hpp"
 #include "support/run_binary.hpp"
+#include "support/screens.hpp"
 
 namespace kestrune::testing {
 namespace {
-
-const std::string menu =
-    "You are standing in a small village with some stores, a bank and an inn.\n"
-    "In the middle of the town square there is a big fountain, and all around\n"
-    "you people are busy with their chores.\n"
-    "What do you want to do?\n"
-    "1. Go to the forest and fight\n"
-    "2. Go to the weapons store\n"
-    "3. Go to the armor store\n"
-    "4. Go to the pub.\n"
-    "5. Go to the arena.\n"
-    "6. Check your stats.\n"
-    "7. Save and quit.\n"
-    "0. Credits and info.\n"
-    "Your choice: ";
-
-const std::string credits =
-    "Welcome to Kestrune.\n"
-    "I wrote this game as a project to learn programming, so it is rough in places.\n"
-    "The point of the game is to gain levels, get better weapons and armor, and\n"
-    "then beat all the champions of the arena. Some of them give special rewards\n"
-    "when they are defeated.\n"
-    "\n"
-    "Everything in the game is controlled by inputing a number, then hitting\n"
-    "enter. Don't try letters.\n"
-    "\n"
-    "A sequel is on its way. It will have a story, and gameplay with many\n"
-    "tactical decisions. You will choose between several kinds of character,\n"
-    "and there will be an inventory and magical items. But most of all, it\n"
-    "will be a lot of fun.\n"
-    "\n"
-    "If you enjoyed Kestrune, please vote for it in the competition! -- Tamsin\n"
-    "\n";
-
-const std::string pause_prompt = "Press any key to continue . . . \n";
-const std::string new_stats =
-    "Current level: 1\nAttack: 2\nDefense: 2\nMp: 0/0\nHp: 20/20\nExperience: 0/100\nGold: 100\n\n";
-
-using VillageTest = GameTest;
-
-TEST_F(VillageTest, RefusesEveryNumberOutsideTheMenuOnAClearedScreen) {
-    type("8 -1 2147483647 -2147483648 7");
-    village_loop();
-    const std::string refusal = menu + "\f\fNot a valid choice.\n\n";
-    EXPECT_EQ(printed(), refusal + refusal + refusal + refusal + menu + "\f" + credits + pause_prompt);
-    EXPECT_EQ(game.scene_flag, 2);
-}
-
-TEST_F(VillageTest, StatsAppearWithTheMenuRightUnderThem) {
-    type("6 7");
-    village_loop();
-    EXPECT_EQ(printed(), menu + "\f\f" + new_stats + menu + "\f" + credits + pause_prompt);
-}
-
-TEST_F(VillageTest, StatsShowTheCurrentCharacter) {
-    game.level = 4;
-    game.attack = 9;
-    game.defense = -1;
-    game.mp = 3;
-    game.max_mp = 4;
-    game.hp = 0;
-    game.max_hp = 50;
-    game.experience = 812;
-    game.next_level_experience = 1318;
-    game.gold = 12345;
-    show_stats();
-    EXPECT_EQ(printed(),
-              "\fCurrent level: 4\nAttack: 9\nDefense: -1\nMp: 3/4\nHp: 0/50\nExperience: 812/1318\nGold: 12345\n\n");
-}
-
-TEST_F(VillageTest, CreditsPauseAndTheMenuFollowsUnderThem) {
-    type("0 7");
-    village_loop();
-    EXPECT_EQ(printed(), menu + "\f" + credits + pause_prompt + menu + "\f" + credits + pause_prompt);
-}
-
-TEST_F(VillageTest, AnUnreadableAnswerKeepsTheLastChoice) {
-    type("x 8\n7");
-    game.choice = 6;
-    village_loop();
-    EXPECT_EQ(printed(), menu + "\f\f" + new_stats + menu + "\f" + credits + pause_prompt);
-}
 
 // Whole games through run_game, in a scratch directory that holds the save file.
 class StartUpTest : public GameInScratchDirectoryTest {

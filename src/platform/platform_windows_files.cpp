@@ -1,19 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The Windows console and file calls behind platform.hpp: virtual-terminal processing, single
-// keys with _getch, reading the save, its durable replacement with MoveFileEx, and the folder's
-// lock, a lock file that the system deletes when the game ends.
-#include "core/platform.hpp"
+// The save's files on Windows: reading the save, its durable replacement with MoveFileEx, and the
+// folder's lock, a lock file that the system deletes when the game ends.
+#include "platform/platform.hpp"
 
-#include <conio.h>
-#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <iostream>
 
-#include "core/platform_failure.hpp"
+#include "platform/detail.hpp"
 
 namespace kestrune::platform {
 
@@ -70,31 +66,6 @@ std::string target_of(const std::string& path) {
 }
 
 }  // namespace
-
-// std::cin's buffer as the program's start left it (unsynchronised with stdio).
-std::streambuf& standard_input() { return *std::cin.rdbuf(); }
-
-bool stdin_is_terminal() { return _isatty(_fileno(stdin)) != 0; }
-bool stdout_is_terminal() { return _isatty(_fileno(stdout)) != 0; }
-
-bool terminal_can_clear() {
-    DWORD mode = 0;
-    HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
-    return GetConsoleMode(console, &mode) && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-}
-
-void prepare_console() {
-    DWORD mode = 0;
-    HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (GetConsoleMode(console, &mode)) SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-}
-
-bool wait_for_key() {
-    // Arrow and function keys arrive as a prefix and a code: both belong to one press.
-    const int key = _getch();
-    if (key == 0 || key == 0xE0) _getch();
-    return true;
-}
 
 SmallFile read_small_file(const std::string& path, std::size_t limit) {
     SmallFile file;

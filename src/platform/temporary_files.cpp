@@ -1,24 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The platform pieces that are the same everywhere: the buffered standard output, the names of
-// temporary files and their removal after a crash, and the failures tests inject into the save's
-// file work. Each system's own calls live in platform_posix.cpp, platform_windows.cpp or
-// platform_web.cpp, which CMake chooses; platform_posix_files.cpp has the save's files on POSIX
-// and in the browser.
-#include "core/platform.hpp"
-
+// The names of the save's temporary files, the same on every system, and their removal after a
+// crash; and, for now, the failures tests inject into the save's file work.
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstddef>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <string_view>
 
-#include "core/platform_failure.hpp"
+#include "platform/detail.hpp"
+#include "platform/platform.hpp"
 
 namespace kestrune::platform {
 
@@ -52,59 +45,6 @@ void remove_in_folder_of(const std::filesystem::path& file, Test is_leftover) {
         if (entry->symlink_status(ignored).type() != std::filesystem::file_type::directory)
             std::filesystem::remove(entry->path(), ignored);
     }
-}
-
-// Collects the game's output and passes it on in large writes. The game writes many short
-// literals; each is one copy into the buffer.
-class StandardOutput : public std::streambuf {
-public:
-    StandardOutput() {
-        // Unbuffered below this buffer: each drain is one write, and nothing waits in stdio.
-        std::setvbuf(stdout, nullptr, _IONBF, 0);
-        empty();
-    }
-
-    // The error number of the first write that failed, or 0.
-    int error() const { return error_; }
-
-protected:
-    int_type overflow(int_type c) override {
-        if (!drain()) return traits_type::eof();
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        *pptr() = traits_type::to_char_type(c);
-        pbump(1);
-        return c;
-    }
-
-    std::streamsize xsputn(const char* text, std::streamsize count) override {
-        if (count > epptr() - pptr()) return std::streambuf::xsputn(text, count);
-        std::memcpy(pptr(), text, static_cast<std::size_t>(count));
-        pbump(static_cast<int>(count));
-        return count;
-    }
-
-    int sync() override { return drain() ? 0 : -1; }
-
-private:
-    void empty() { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
-
-    // Writes out what the buffer holds. On failure the text is dropped, as a closed console
-    // would drop it, the stream reports the error, and the first failure's reason is kept.
-    bool drain() {
-        const auto size = static_cast<std::size_t>(pptr() - pbase());
-        const bool written = size == 0 || std::fwrite(pbase(), 1, size, stdout) == size;
-        if (!written && error_ == 0) error_ = errno != 0 ? errno : EIO;
-        empty();
-        return written;
-    }
-
-    std::array<char, std::size_t{1} << 16> buffer_;
-    int error_ = 0;
-};
-
-StandardOutput& buffered_standard_output() {
-    static StandardOutput output;
-    return output;
 }
 
 }  // namespace
@@ -146,13 +86,6 @@ void remove_leftover_temporaries(const std::string& path) {
         const std::string target_base = target.filename().string();
         remove_in_folder_of(target, [&](const std::string& name) { return is_temporary_of(name, target_base); });
     }
-}
-
-std::streambuf& standard_output() { return buffered_standard_output(); }
-
-std::string standard_output_failure() {
-    const int error = buffered_standard_output().error();
-    return error == 0 ? std::string() : std::strerror(error);
 }
 
 }  // namespace kestrune::platform

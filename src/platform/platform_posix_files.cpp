@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The save's files through POSIX calls: reading it without blocking, and its durable replacement
 // with a fresh temporary file and rename. The terminal build and the browser build share it.
-#include "core/platform_posix_files.hpp"
+#include "platform/posix_files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "core/platform_failure.hpp"
+#include "platform/detail.hpp"
 
 namespace kestrune::platform {
 

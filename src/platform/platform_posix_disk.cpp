@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// What makes the save's files last on a POSIX disk: fsync of the new file and of its folder. The
+// browser build keeps its files in its own way (platform_web.cpp).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/posix_files.hpp"
+
+namespace kestrune::platform {
+
+using detail::open_file;
+
+namespace detail {
+
+bool flush_file(int fd) { return fsync(fd) == 0; }
+
+// The new file is already in place, so a folder that cannot be synced (some file systems
+// refuse) does not turn the save into a failure.
+std::optional<std::string> make_folder_durable(const std::string& folder) {
+    const int directory = open_file(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
+    if (directory >= 0) {
+        fsync(directory);
+        close(directory);
+    }
+    return std::nullopt;
+}
+
+}  // namespace detail
+
+}  // namespace kestrune::platform

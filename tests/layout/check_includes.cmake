@@ -1,0 +1,25 @@
+# SPDX-License-Identifier: MIT
+# Builds each target of CHECKS ("target:header", the last one allowed): every one but the last
+# must fail because its header is not found, and the last must build.
+list(LENGTH CHECKS count)
+math(EXPR last "${count} - 1")
+set(index 0)
+foreach(check IN LISTS CHECKS)
+  string(REPLACE ":" ";" check "${check}")
+  list(GET check 0 target)
+  list(GET check 1 header)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target ${target}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  string(REPLACE "." "\\." pattern "${header}")
+  if(index EQUAL last)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "${target} includes ${header}, which it may, and does not build:\n${output}")
+    endif()
+  elseif(result EQUAL 0)
+    message(FATAL_ERROR "${target} includes ${header}, which it may not see, and builds")
+  elseif(NOT output MATCHES "${pattern}'?:? (No such file|file not found)")
+    message(FATAL_ERROR "${target} fails to build, but not because ${header} is out of its sight:\n${output}")
+  endif()
+  math(EXPR index "${index} + 1")
+endforeach()
+message(STATUS "${last} upward includes refused, the allowed one built")

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// Screens that many tests compare whole: the village menu, the credits, the pause and the stats
+// block of a new character.
+#pragma once
+
+#include <string>
+
+namespace kestrune::testing {
+
+inline const std::string menu =
+    "You are standing in a small village with some stores, a bank and an inn.\n"
+    "In the middle of the town square there is a big fountain, and all around\n"
+    "you people are busy with their chores.\n"
+    "What do you want to do?\n"
+    "1. Go to the forest and fight\n"
+    "2. Go to the weapons store\n"
+    "3. Go to the armor store\n"
+    "4. Go to the pub.\n"
+    "5. Go to the arena.\n"
+    "6. Check your stats.\n"
+    "7. Save and quit.\n"
+    "0. Credits and info.\n"
+    "Your choice: ";
+
+inline const std::string credits =
+    "Welcome to Kestrune.\n"
+    "I wrote this game as a project to learn programming, so it is rough in places.\n"
+    "The point of the game is to gain levels, get better weapons and armor, and\n"
+    "then beat all the champions of the arena. Some of them give special rewards\n"
+    "when they are defeated.\n"
+    "\n"
+    "Everything in the game is controlled by inputing a number, then hitting\n"
+    "enter. Don't try letters.\n"
+    "\n"
+    "A sequel is on its way. It will have a story, and gameplay with many\n"
+    "tactical decisions. You will choose between several kinds of character,\n"
+    "and there will be an inventory and magical items. But most of all, it\n"
+    "will be a lot of fun.\n"
+    "\n"
+    "If you enjoyed Kestrune, please vote for it in the competition! -- Tamsin\n"
+    "\n";
+
+inline const std::string pause_prompt = "Press any key to continue . . . \n";
+inline const std::string new_stats =
+    "Current level: 1\nAttack: 2\nDefense: 2\nMp: 0/0\nHp: 20/20\nExperience: 0/100\nGold: 100\n\n";
+
+}  // namespace kestrune::testing

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// The village menu: refusals, the stats screen and the credits.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/game_test.hpp"
+#include "support/screens.hpp"
+#include "village/village_menu.hpp"
+
+namespace kestrune::testing {
+namespace {
+
+using VillageTest = GameTest;
+
+TEST_F(VillageTest, RefusesEveryNumberOutsideTheMenuOnAClearedScreen) {
+    type("8 -1 2147483647 -2147483648 7");
+    village_loop();
+    const std::string refusal = menu + "\f\fNot a valid choice.\n\n";
+    EXPECT_EQ(printed(), refusal + refusal + refusal + refusal + menu + "\f" + credits + pause_prompt);
+    EXPECT_EQ(game.scene_flag, 2);
+}
+
+TEST_F(VillageTest, StatsAppearWithTheMenuRightUnderThem) {
+    type("6 7");
+    village_loop();
+    EXPECT_EQ(printed(), menu + "\f\f" + new_stats + menu + "\f" + credits + pause_prompt);
+}
+
+TEST_F(VillageTest, StatsShowTheCurrentCharacter) {
+    game.level = 4;
+    game.attack = 9;
+    game.defense = -1;
+    game.mp = 3;
+    game.max_mp = 4;
+    game.hp = 0;
+    game.max_hp = 50;
+    game.experience = 812;
+    game.next_level_experience = 1318;
+    game.gold = 12345;
+    show_stats();
+    EXPECT_EQ(printed(),
+              "\fCurrent level: 4\nAttack: 9\nDefense: -1\nMp: 3/4\nHp: 0/50\nExperience: 812/1318\nGold: 12345\n\n");
+}
+
+TEST_F(VillageTest, CreditsPauseAndTheMenuFollowsUnderThem) {
+    type("0 7");
+    village_loop();
+    EXPECT_EQ(printed(), menu + "\f" + credits + pause_prompt + menu + "\f" + credits + pause_prompt);
+}
+
+TEST_F(VillageTest, AnUnreadableAnswerKeepsTheLastChoice) {
+    type("x 8\n7");
+    game.choice = 6;
+    village_loop();
+    EXPECT_EQ(printed(), menu + "\f\f" + new_stats + menu + "\f" + credits + pause_prompt);
+}
+
+}  // namespace
+}  // namespace kestrune::testing
