@@ -12,8 +12,7 @@ quick=${1:-}
 "$root/tools/install-deps.sh" --bench
 
 build="$root/build/bench"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKESTRUNE_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
+(cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench -j "$(nproc)" >/dev/null)
 game="$build/kestrune"
 minimal="$build/bench/kestrune_minimal"
 benchmarks="$build/bench/kestrune_benchmarks"

@@ -1,8 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Builds the Debian package in build/package with Debian's hardening flags and checks it: its
-# files, its control fields and changelog, lintian (no error, no warning, no hardening tag), and a
-# short session of the unpacked game. With --install (root only) it then installs the package
+# Builds the Debian package in build/package (the "package" preset) with Debian's hardening flags
+# and checks it: its files, its control fields and changelog, lintian (no error, no warning, no
+# hardening tag), and a short session of the unpacked game. With --install (root only) it then installs the package
 # with dpkg, plays a session from /usr/games/kestrune, removes it and checks that nothing is left.
 # Usage: tools/package.sh [--install]
 set -eu
@@ -29,10 +29,8 @@ cd "$root"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKESTRUNE_WARNINGS_AS_ERRORS=ON \
-    -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games -DKESTRUNE_DEBIAN_PACKAGE=ON \
-    -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
+cmake --preset package -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
+cmake --build --preset package -j "$(nproc)" >/dev/null
 (cd "$build" && rm -f ./*.deb && cpack -G DEB >cpack.log 2>&1) || {
     cat "$build/cpack.log" >&2
     exit 1

@@ -1,8 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Builds the browser version into build/web/, a static site: the game compiled to WebAssembly
-# with Emscripten (in build/web-build), the page, and xterm.js from the pinned node packages.
-# Installs what is missing first (Debian's emscripten, npm, the packages of web/package-lock.json).
+# with Emscripten (the "web" preset, in build/web-build), the page, and xterm.js from the pinned
+# node packages, put together by CMake's install rules (web/CMakeLists.txt). Installs what is
+# missing first (Debian's emscripten, npm, the packages of web/package-lock.json).
 # With --test-site it also builds build/web-test/, the same site with the clock the browser
 # tests set.
 # Usage: tools/web-build.sh [--test-site]
@@ -18,19 +19,14 @@ export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 (cd "$root/web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 
 build="$root/build/web-build"
-emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" \
-    -DBUILD_TESTING=OFF -DKESTRUNE_WARNINGS_AS_ERRORS=ON -DKESTRUNE_WEB_TESTS=$test_site >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
+(cd "$root" && emcmake cmake --preset web -DKESTRUNE_WEB_TESTS=$test_site >/dev/null &&
+    cmake --build --preset web -j "$(nproc)" >/dev/null)
 
-# site FOLDER GAME_FOLDER: the page's files and the game's .js and .wasm from GAME_FOLDER.
+# site FOLDER COMPONENT: a fresh copy of that part of the install.
 site() {
     rm -rf "$1"
-    mkdir -p "$1"
-    cp "$2/kestrune.js" "$2/kestrune.wasm" "$root/web/index.html" "$root/web/page.js" "$root/web/kestrune.css" \
-        "$root/web/node_modules/@xterm/xterm/css/xterm.css" "$1/"
-    # The source map is not served, so its reference is left out.
-    sed '/^\/\/# sourceMappingURL=/d' "$root/web/node_modules/@xterm/xterm/lib/xterm.mjs" >"$1/xterm.mjs"
+    cmake --install "$build" --prefix "$1" --component "$2" >/dev/null
 }
-site "$root/build/web" "$build"
-[ "$test_site" = OFF ] || site "$root/build/web-test" "$build/fixed-clock"
+site "$root/build/web" site
+[ "$test_site" = OFF ] || site "$root/build/web-test" test-site
 echo "Built $root/build/web: serve it with python3 -m http.server --directory build/web 8000"

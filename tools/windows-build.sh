@@ -1,12 +1,12 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Cross-compiles the game for 64-bit Windows with MinGW-w64 and packs the Windows download,
-# build/windows/kestrune-<version>-win64.zip: a stripped, statically linked kestrune.exe with its
-# version resource, README.txt and LICENSE.txt. The zip is checked after packing.
-# With --wine-tests it also runs the end-to-end tests against the kestrune.exe unpacked from the
-# zip, under wine: the native test programs are built in build/wine-tests, and the game they
-# start is replaced by a wrapper that runs the .exe under wine and turns its CRLF line ends
-# back into LF.
+# Cross-compiles the game for 64-bit Windows with MinGW-w64 (the "windows" preset) and packs the
+# Windows download, build/windows/kestrune-<version>-win64.zip: a stripped, statically linked
+# kestrune.exe with its version resource, README.txt and LICENSE.txt. The zip is checked after
+# packing. With --wine-tests it also runs the end-to-end tests against the kestrune.exe unpacked
+# from the zip, under wine: the native test programs are built in build/wine-tests (the
+# "wine-tests" preset), and the game they start is replaced by a wrapper that runs the .exe under
+# wine and turns its CRLF line ends back into LF.
 # Usage: tools/windows-build.sh [--wine-tests]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,9 +26,7 @@ fail() {
 }
 
 build="$root/build/windows"
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKESTRUNE_WARNINGS_AS_ERRORS=ON >/dev/null
-cmake --build "$build" -j "$jobs" >/dev/null
+(cd "$root" && cmake --preset windows >/dev/null && cmake --build --preset windows -j "$jobs" >/dev/null)
 (cd "$build" && rm -f ./*.zip && cpack -G ZIP >cpack.log 2>&1) || {
     cat "$build/cpack.log" >&2
     exit 1
@@ -65,8 +63,7 @@ echo "Packed $zip: $(du -k "$exe" | cut -f1) kB kestrune.exe (DLLs: $dlls), READ
 [ "${1:-}" = "--wine-tests" ] || exit 0
 
 tests="$root/build/wine-tests"
-cmake -S "$root" -B "$tests" -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_WARNINGS_AS_ERRORS=ON >/dev/null
-cmake --build "$tests" -j "$jobs" >/dev/null
+(cd "$root" && cmake --preset wine-tests >/dev/null && cmake --build --preset wine-tests -j "$jobs" >/dev/null)
 
 wine=/usr/lib/wine/wine64
 export WINEPREFIX="$tests/wine-prefix" WINEDEBUG=-all
@@ -88,9 +85,8 @@ exit \$status
 WRAPPER
 chmod +x "$tests/kestrune"
 
-cd "$tests"
 status=0
-ctest --output-on-failure -R EndToEnd || status=$?
+ctest --test-dir "$tests" --output-on-failure -R EndToEnd || status=$?
 # Stop this prefix's wine server now rather than when it times out.
 /usr/lib/wine/wineserver -k 2>/dev/null || true
 exit $status
