@@ -83,6 +83,11 @@ std::optional<ReplaceFailure> replace_file(const std::string& path, const std::s
 // removed itself, never what it points to; folders are left alone.
 void remove_leftover_temporaries(const std::string& path);
 
+// What the player can do after a failed save so that choosing 7 again works: lines of at most 80
+// columns, each ending in "\n", in the words of the place where saves are kept (a folder on a
+// disk, or the browser's storage).
+std::string failed_save_advice();
+
 // The lock that keeps a second game out of the working folder. It is released when the process
 // ends in any way, and leaves no file behind.
 enum class LockStatus { held, held_by_another, not_possible };

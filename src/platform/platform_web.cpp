@@ -101,4 +101,9 @@ std::optional<std::string> make_folder_durable(const std::string& /*folder*/) {
 
 }  // namespace detail
 
+std::string failed_save_advice() {
+    return "Your character is still in play: free some space or fix the folder,\n"
+           "then choose 7 again.\n";
+}
+
 }  // namespace kestrune::platform

@@ -193,4 +193,9 @@ std::string replaced_file(const std::string& path) { return target_of(path); }
 
 }  // namespace detail
 
+std::string failed_save_advice() {
+    return "Your character is still in play: free some space or fix the folder,\n"
+           "then choose 7 again.\n";
+}
+
 }  // namespace kestrune::platform

@@ -58,8 +58,7 @@ bool save_or_report(std::ostream& errors) {
                                    failure->reason + ".\n";
     errors << diagnostic << std::flush;
     clear_screen();
-    out() << diagnostic << "Your character is still in play: free some space or fix the folder,\n"
-          << "then choose 7 again.\n\n";
+    out() << diagnostic << platform::failed_save_advice() << "\n";
     return false;
 }
 
