@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The page around the game: the terminal and its line editing, the key buttons, one game per
-// browser profile, the save file's two buttons and the next game. No rule of the game is here.
+// The page around the game: its screen and the answer field, the keyboard and taps, one game per
+// browser profile, the save file's buttons, the page's settings, and the offline copy. No rule of
+// the game is here.
+import { Screen } from './screen.js';
 
 // One game per browser profile: the tab that holds this lock plays, until it closes. It is asked
-// for before the terminal and the game are loaded, because a browser takes a moment to grant it.
+// for before the game is loaded, because a browser takes a moment to grant it.
 const forever = new Promise(() => {});
 // Resolves to true (held), false (another tab holds it) or undefined (no Web Locks here).
 const lockHeld = new Promise((resolve) => {
@@ -17,152 +19,298 @@ const lockHeld = new Promise((resolve) => {
   });
 });
 
-const [{ Terminal }, { default: createKestrune }] = await Promise.all([import('./xterm.mjs'), import('./kestrune.js')]);
-
-const terminal = new Terminal({ cols: 80, rows: 24, convertEol: true, scrollback: 1000 });
-terminal.open(document.getElementById('terminal'));
-terminal.focus();
+// The game's code, compiled once for every module made from it (each game and the save checker);
+// compiling starts while the file arrives.
+const compiledGame = WebAssembly.compileStreaming(fetch('kestrune.wasm')).catch(async () => {
+  const response = await fetch('kestrune.wasm');
+  if (!response.ok) throw new Error(`kestrune.wasm could not be loaded (HTTP ${response.status})`);
+  return WebAssembly.compile(await response.arrayBuffer());
+});
+compiledGame.catch(() => {}); // a failure is reported when a game starts
+const gameLoader = import('./kestrune.js');
 
 const page = document.querySelector('main');
-const hint = document.getElementById('hint');
+const screenElement = document.getElementById('screen');
 const statusLine = document.getElementById('status');
+const announcer = document.getElementById('announce');
+const answerBar = document.getElementById('answer-bar');
+const answerField = document.getElementById('answer');
+const sendButton = document.getElementById('send');
+const playAgainButton = document.getElementById('play-again');
+const saveInfo = document.getElementById('save-info');
 const downloadButton = document.getElementById('download');
 const loadButton = document.getElementById('load');
 const loadFile = document.getElementById('load-file');
-const playAgainButton = document.getElementById('play-again');
+const keptList = document.getElementById('kept');
 
-// A real save holds 38 numbers; anything much larger is not one.
+// A real save holds 38 numbers; anything much larger is not one (core/save_file.hpp).
 const largestSave = 64 * 1024;
-// The longest line the editor takes, as a terminal's line discipline does.
-const longestLine = 4095;
 
 function say(text) {
   statusLine.textContent = text;
 }
 
-// What the game waits for: a typed line ('line'), one key ('key'), or nothing ('idle'). Keys
-// pressed while it waits for nothing are kept in order, as a terminal keeps typed-ahead input.
-const keyboard = { mode: 'idle', line: '', settle: null, queued: [] };
+// ---- Settings, kept across visits: the text size (applied before the first paint by index.html).
 
-// One key press: a whole escape sequence (an arrow or function key), or one character.
-function press(data) {
-  const keys = data.startsWith('\x1b') ? [data] : Array.from(data);
-  keyboard.queued.push(...keys);
-  deliver();
-}
+const textSizes = [14, 16, 18, 20, 22, 24];
+const textSizeKey = 'kestrune.textSize';
 
-function deliver() {
-  while (keyboard.mode !== 'idle' && keyboard.queued.length > 0) handleKey(keyboard.queued.shift());
-}
-
-// A pause takes any key without echo; a number prompt gets the line editing of a terminal.
-function handleKey(key) {
-  if (keyboard.mode === 'key') {
-    settle(undefined);
-  } else if (key === '\r' || key === '\n') {
-    terminal.write('\r\n');
-    const line = keyboard.line + '\n';
-    keyboard.line = '';
-    settle(line);
-  } else if (key === '\x7f' || key === '\b') {
-    if (keyboard.line.length > 0) {
-      keyboard.line = keyboard.line.slice(0, -1);
-      terminal.write('\b \b');
-    }
-  } else if (/^[\x20-\x7e]$/.test(key) && keyboard.line.length < longestLine) {
-    keyboard.line += key;
-    terminal.write(key);
+function changeTextSize(step) {
+  const current = parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--text-size')) || 16;
+  const index = textSizes.findIndex((size) => size >= current);
+  const size = textSizes[Math.min(textSizes.length - 1, Math.max(0, (index < 0 ? 1 : index) + step))];
+  document.documentElement.style.setProperty('--text-size', `${size}px`);
+  try {
+    localStorage.setItem(textSizeKey, String(size));
+  } catch (refused) {
+    // Storage turned off: the size lasts for this visit.
   }
+  bringPromptIntoView();
+}
+document.getElementById('smaller').addEventListener('click', () => changeTextSize(-1));
+document.getElementById('larger').addEventListener('click', () => changeTextSize(1));
+
+// ---- The screen and what the game waits for.
+
+const screen = new Screen(screenElement);
+
+// What the game waits for: a line ('line'), one key ('key'), nothing while it runs ('idle'), or
+// no game at all ('off'). Lines sent while it runs are kept in order, as a terminal keeps
+// typed-ahead input.
+const input = { mode: 'off', settle: null, queued: [], newWait: false };
+let waits = 0;
+let refreshQueued = false;
+
+// The screen is drawn once the game has written all it had to say: the game's output reaches
+// the page in a microtask queued before the one that this queues.
+function queueRefresh() {
+  if (refreshQueued) return;
+  refreshQueued = true;
+  queueMicrotask(refresh);
 }
 
-function settle(value) {
-  const resolve = keyboard.settle;
-  keyboard.mode = 'idle';
-  keyboard.settle = null;
-  showWaiting();
-  resolve(value);
+function refresh() {
+  refreshQueued = false;
+  if (!game) return;
+  screen.render(input.mode === 'line');
+  screenElement.classList.toggle('pause', input.mode === 'key');
+  const waiting = input.mode === 'line' || input.mode === 'key';
+  answerField.disabled = sendButton.disabled = input.mode === 'off';
+  answerField.placeholder = input.mode === 'key' ? 'Any key' : '';
+  sendButton.textContent = input.mode === 'key' ? 'Continue' : 'Send';
+  // data-waiting and data-waits tell the browser tests that a screen is complete.
+  if (waiting && input.newWait) {
+    input.newWait = false;
+    page.dataset.waits = String(++waits);
+    if (waits === 1) registerOfflineCopy();
+    const spoken = screen.spokenUpdate();
+    if (spoken) announcer.textContent = spoken;
+    bringPromptIntoView();
+  }
+  page.dataset.waiting = input.mode === 'off' ? 'idle' : input.mode;
+}
+
+// The end of the screen, where the prompt is, just above the answer bar; or the page's top when
+// all of it fits.
+function bringPromptIntoView() {
+  if (input.mode !== 'line' && input.mode !== 'key') return;
+  const end = screenElement.getBoundingClientRect().top + window.scrollY + contentHeight();
+  window.scrollTo(0, Math.max(0, end + 8 - (window.innerHeight - answerBar.offsetHeight)));
+}
+
+// The height of the screen's text, which can be less than the screen's least height.
+function contentHeight() {
+  const range = document.createRange();
+  range.selectNodeContents(screenElement);
+  const rects = range.getClientRects();
+  const last = rects[rects.length - 1];
+  return last ? last.bottom - screenElement.getBoundingClientRect().top : 0;
 }
 
 function waitFor(mode) {
   return new Promise((resolve) => {
-    keyboard.mode = mode;
-    keyboard.settle = resolve;
-    // Says so once the terminal has shown all that was written before, unless typed-ahead keys
-    // have ended this wait by then: data-waiting tells the browser tests that the screen is
-    // complete, and data-waits counts the game's waits.
-    terminal.write('', () => {
-      if (keyboard.settle === resolve) showWaiting();
-    });
-    deliver();
+    input.mode = mode;
+    input.settle = resolve;
+    input.newWait = true;
+    if (input.queued.length > 0) answer(input.queued.shift());
+    queueRefresh();
   });
 }
 
-// Between games: nothing is awaited, and nothing typed is kept for the next game.
-function forgetKeyboard() {
-  Object.assign(keyboard, { mode: 'idle', line: '', settle: null, queued: [] });
-  showWaiting();
+function settle(value) {
+  const resolve = input.settle;
+  input.mode = 'idle';
+  input.settle = null;
+  queueRefresh();
+  resolve(value);
 }
 
-let waits = 0;
-const hints = { line: 'Type a number and press Enter.', key: 'Press any key.', idle: '' };
-
-function showWaiting() {
-  if (keyboard.mode !== 'idle') page.dataset.waits = String(++waits);
-  page.dataset.waiting = keyboard.mode;
-  hint.textContent = hints[keyboard.mode];
+// A line for the game (without its newline): echoed as a terminal echoes it; a pause takes it as
+// its key.
+function answer(line) {
+  if (input.mode === 'idle') {
+    input.queued.push(line);
+  } else if (input.mode === 'key') {
+    settle(undefined);
+  } else if (input.mode === 'line') {
+    screen.write(`${line}\n`);
+    if (line.trim() !== '') unsavedProgress(true);
+    settle(`${line}\n`);
+  }
 }
 
-terminal.onData(press);
-const namedKeys = { Backspace: '\x7f', Enter: '\r' };
-for (const button of document.querySelectorAll('#keys button')) {
-  button.addEventListener('click', () => press(namedKeys[button.dataset.key] || button.dataset.key));
+function sendField() {
+  const line = answerField.value;
+  answerField.value = '';
+  answer(line);
 }
 
-document.getElementById('screen-reader').addEventListener('change', (event) => {
-  terminal.options.screenReaderMode = event.target.checked;
+answerBar.addEventListener('submit', (event) => {
+  event.preventDefault();
+  sendField();
 });
 
+// A tap on a choice answers with its number; a tap anywhere else on the screen ends a pause,
+// unless it ends a selection of text.
+screenElement.addEventListener('click', (event) => {
+  const choice = event.target.closest('.choice');
+  if (choice) {
+    if (input.mode === 'line') answer(choice.dataset.answer);
+  } else if (input.mode === 'key' && document.getSelection().isCollapsed) {
+    answer('');
+  }
+});
+
+// A phone's keyboard may send no usable key code: what it types into the field ends a pause.
+answerField.addEventListener('beforeinput', (event) => {
+  if (input.mode !== 'key') return;
+  event.preventDefault();
+  answer('');
+});
+answerField.addEventListener('input', () => {
+  if (input.mode === 'key') answerField.value = '';
+});
+
+// Keys that never answer: moving between controls, scrolling, the browser's own keys.
+const keysLeftAlone =
+  /^(Tab|Shift|Control|Alt|AltGraph|Meta|CapsLock|NumLock|ScrollLock|Fn|ContextMenu|Unidentified|Dead|Process|Escape|Arrow\w+|Page\w+|Home|End|F\d+)$/;
+const controls = 'button, a, select, summary, textarea, input, [tabindex]';
+
+// Typing a number anywhere answers the game. Enter and Space on a control reached with Tab work
+// that control; a pause takes any other key.
+document.addEventListener('keydown', (event) => {
+  if (event.defaultPrevented || event.isComposing || event.ctrlKey || event.metaKey || event.altKey) return;
+  if (input.mode === 'off' || keysLeftAlone.test(event.key)) return;
+  const onControl = event.target !== answerField && event.target.closest(controls);
+  if (onControl && (event.key === 'Enter' || event.key === ' ')) return;
+  if (input.mode === 'key') {
+    event.preventDefault();
+    answer('');
+  } else if (event.target !== answerField) {
+    if (event.key === 'Enter') {
+      sendField();
+    } else if (event.key === 'Backspace') {
+      answerField.value = answerField.value.slice(0, -1);
+    } else if (event.key.length === 1) {
+      answerField.value += event.key;
+    } else {
+      return;
+    }
+    event.preventDefault();
+    if (event.key !== 'Enter') answerField.focus();
+  }
+});
+
+// A control clicked with the mouse or a finger lets go of the keyboard's focus, so that the next
+// Enter answers the game instead of clicking it again. From the keyboard (detail 0) it keeps it.
+document.addEventListener('click', (event) => {
+  if (event.detail === 0) return;
+  const control = event.target.closest('button, summary, a');
+  if (control && document.activeElement === control) control.blur();
+});
+
+// ---- Progress that is not saved: leaving the page asks first.
+
+let unsaved = false;
+
+function unsavedProgress(value) {
+  if (unsaved === value) return;
+  unsaved = value;
+  describeSave();
+}
+
+window.addEventListener('beforeunload', (event) => {
+  if (!unsaved) return;
+  event.preventDefault();
+  event.returnValue = '';
+});
+
+// ---- The game on the page.
+
 // The game on the page: its module, and whether it is still being played. A game is ended by
-// dropping its module while it waits for the keyboard; a dropped game never hears from the page again.
+// dropping its module while it waits for the player; a dropped game never hears from the page again.
 let game = null;
+// Whether this tab holds the one-tab lock; the game says so when it does not.
+let oneTab = false;
+// What the page says at the start of every game.
+let standingNote = '';
+
+function makeModule(options) {
+  return gameLoader.then(async ({ default: createKestrune }) => {
+    const compiled = await compiledGame;
+    return createKestrune({
+      ...options,
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
+        return {};
+      },
+    });
+  });
+}
 
 async function startGame(saveToLoad) {
   const current = { module: null, playing: true };
   game = current;
-  forgetKeyboard();
+  Object.assign(input, { mode: 'off', settle: null, queued: [], newWait: false });
   playAgainButton.hidden = true;
-  terminal.reset();
-  say('');
+  sendButton.hidden = false;
+  answerField.value = '';
+  screen.write('\x1b[H\x1b[2J\x1b[3J');
+  say(standingNote);
+  const decoders = [new TextDecoder(), new TextDecoder()];
   // The end of this game, however it came: the page says how, and offers the next one.
   const end = (text) => {
     if (game !== current) return;
     current.playing = false;
-    forgetKeyboard();
+    Object.assign(input, { mode: 'off', settle: null, queued: [] });
+    queueRefresh();
+    unsavedProgress(false);
     say(text);
+    sendButton.hidden = true;
     playAgainButton.hidden = false;
     playAgainButton.focus();
   };
   const never = new Promise(() => {});
   let module;
   try {
-    module = await createKestrune({
-      terminal: {
-        write: (bytes) => game === current && terminal.write(bytes),
-        // What the game says on standard error, in red.
-        writeError: (bytes) =>
-          game === current && terminal.write('\x1b[31m' + new TextDecoder().decode(bytes) + '\x1b[0m'),
+    module = await makeModule({
+      screen: {
+        write: (bytes, isError) => {
+          if (game !== current) return;
+          screen.write(decoders[isError ? 1 : 0].decode(bytes, { stream: true }), isError);
+          queueRefresh();
+        },
         readLine: () => (game === current ? waitFor('line') : never),
         readKey: () => (game === current ? waitFor('key') : never),
       },
       oneTab,
-      // The game goes on after a save the browser would not keep: the player can choose Save and
-      // quit again, or take the character away as a file.
-      onSaveNotKept: (reason) =>
-        game === current &&
-        say(
-          `This browser would not keep your character (${reason}). It is still in play: choose 7 ` +
-            '(Save and quit) again to try once more, or Download save to keep it as a file.',
-        ),
+      onSaveKept: () => {
+        if (game !== current) return;
+        unsavedProgress(false);
+        keepStorage();
+      },
+      // The game says why on its screen and goes on; Download save now gives what was not kept.
+      onSaveNotKept: () => game === current && describeSave(),
       onAbort: (reason) => end(`The game stopped on an internal error (${reason}); it was not saved.`),
     });
   } catch (error) {
@@ -171,6 +319,7 @@ async function startGame(saveToLoad) {
   }
   if (game !== current) return;
   current.module = module;
+  input.mode = 'idle';
   if (module.storageFailure) {
     say(
       `This browser would not let the page read its storage (${module.storageFailure}): ` +
@@ -182,6 +331,7 @@ async function startGame(saveToLoad) {
     const failure = await module.replaceSave(saveToLoad);
     if (failure) say(`The loaded character plays, but this browser would not keep it (${failure}).`);
   }
+  describeSave();
   // A save that fails returns to the village, so the game ends only saved, unless it stops on
   // its own (the reason is then on the screen). This build catches no C++ exception: one that
   // escaped the game (only running out of memory could throw one) rejects the promise.
@@ -199,56 +349,142 @@ async function startGame(saveToLoad) {
   );
 }
 
-playAgainButton.addEventListener('click', () => {
-  startGame(null);
-  terminal.focus();
-});
+playAgainButton.addEventListener('click', () => startGame(null));
 
-downloadButton.addEventListener('click', () => {
-  // The game may be waiting for an answer: what the player types next goes to it.
-  terminal.focus();
-  const bytes = game && game.module && game.module.readSave();
-  if (!bytes) {
-    say('There is no saved character yet: the game saves when you choose "Save and quit" in the village.');
-    return;
-  }
+// ---- The save file: what Download save gives, the kept copies, and Load save.
+
+// The game's own loader, in a module of its own that plays no game.
+let checker = null;
+
+async function checkSave(bytes) {
+  checker ||= makeModule({ checkOnly: true, screen: { write() {}, readLine: () => forever, readKey: () => forever } });
+  return (await checker).checkSave(bytes);
+}
+
+function download(bytes, name) {
   const link = document.createElement('a');
   link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-  link.download = 'Kestrune.sav';
+  link.download = name;
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
+
+// Whether the browser may clear the storage on its own after weeks without a visit.
+let storageMayBeCleared = false;
+
+async function keepStorage() {
+  if (!navigator.storage || !navigator.storage.persist) return;
+  storageMayBeCleared = !((await navigator.storage.persisted()) || (await navigator.storage.persist()));
+  describeSave();
+}
+
+let describing = 0;
+
+// Says what Download save gives: the character as last saved, with its level and gold, and
+// whether the game on the screen has gone further since. Lists the kept copies.
+async function describeSave() {
+  const turn = ++describing;
+  const module = game && game.module;
+  const bytes = module && module.readSave();
+  const copies = module ? module.keptCopies() : [];
+  let text = 'No character is saved in this browser yet: the game saves it when you choose 7, Save and quit.';
+  if (bytes) {
+    const { loads, level, gold } = await checkSave(bytes).catch(() => ({ loads: false }));
+    if (turn !== describing) return;
+    if (!loads) {
+      text = 'The file kept in this browser does not load in the game (it was changed or damaged). Download save gives it as it is.';
+    } else {
+      text =
+        `Download save gives your character as last saved: level ${level}, ${gold} gold` +
+        (module.savedInStorage() ? '.' : ', which this browser would not keep.');
+      if (unsaved) text += ' Your progress since then is not in it until you choose 7, Save and quit.';
+      if (storageMayBeCleared) {
+        text += ' This browser may clear its storage after some weeks without a visit: a downloaded copy stays safe.';
+      }
+    }
+  }
+  saveInfo.textContent = text;
+  keptList.replaceChildren();
+  if (copies.length > 0) {
+    const note = document.createElement('p');
+    note.textContent = 'Files that did not load, kept when a later save replaced them:';
+    keptList.append(note);
+    for (const { name, bytes: copy } of copies) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = `Download ${name}`;
+      button.addEventListener('click', () => download(copy, name));
+      keptList.append(button);
+    }
+  }
+}
+
+downloadButton.addEventListener('click', () => {
+  const bytes = game && game.module && game.module.readSave();
+  if (!bytes) {
+    say('There is no saved character yet: the game saves when you choose 7, Save and quit.');
+    return;
+  }
+  download(bytes, 'Kestrune.sav');
 });
 
 loadButton.addEventListener('click', () => loadFile.click());
 
+// A file replaces the stored character only when the game's own loader accepts it.
 loadFile.addEventListener('change', async () => {
   const file = loadFile.files[0];
   loadFile.value = '';
   if (!file) return;
-  if (file.size > largestSave) {
-    say(`${file.name} is too large to be a Kestrune save; nothing was changed.`);
-    return;
-  }
+  const refuse = (reason) => say(`${file.name} was not loaded: ${reason}. Nothing was changed.`);
+  if (file.size > largestSave) return refuse('it is too large to be a Kestrune save');
+  if (file.size === 0) return refuse('it is empty');
   const bytes = new Uint8Array(await file.arrayBuffer());
+  const checked = await checkSave(bytes);
+  if (!checked.loads) {
+    return refuse('it is not a Kestrune save, or it was changed or damaged since it was saved (its checksum does not match)');
+  }
   const stored = game && game.module && game.module.readSave();
   const playing = game && game.playing;
   if (stored || playing) {
     const question =
-      `Replace the character saved in this browser with the one in ${file.name}?` +
+      `Replace the character saved in this browser with the one in ${file.name} ` +
+      `(level ${checked.level}, ${checked.gold} gold)?` +
       (playing ? ' The game on the screen ends without saving.' : '');
     if (!window.confirm(question)) return;
   }
   startGame(bytes);
-  terminal.focus();
 });
 
-// Whether this tab holds the one-tab lock; the game says so when it does not.
-let oneTab = false;
+// ---- The offline copy (sw.js): a new build takes over only when a game is about to start.
 
-function play() {
+const offline = 'serviceWorker' in navigator && /^https?:$/.test(location.protocol);
+
+// True when a new build is waiting: it takes over, and the page loads again from it.
+async function takeOverByNewBuild() {
+  if (!offline || !navigator.serviceWorker.controller) return false;
+  const registration = await navigator.serviceWorker.getRegistration();
+  if (!registration || !registration.waiting) return false;
+  registration.waiting.postMessage('take-over');
+  return true;
+}
+
+// A page that has not started a game follows a new build at once; one that has never does.
+if (offline) {
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    if (!game) location.reload();
+  });
+}
+
+async function play() {
+  if (await takeOverByNewBuild()) return;
   downloadButton.disabled = false;
   loadButton.disabled = false;
-  startGame(null);
+  await startGame(null);
+}
+
+// Once the first screen shows, so that the game's files arrive first.
+function registerOfflineCopy() {
+  if (offline) navigator.serviceWorker.register('sw.js').catch(() => {});
 }
 
 const held = await lockHeld;
@@ -256,13 +492,14 @@ if (held) {
   oneTab = true;
   play();
 } else if (held === false) {
-  say('Kestrune is already open in another tab. It starts here when that tab is closed.');
+  screenElement.firstElementChild.textContent =
+    'Kestrune is already open in another tab. It starts here when that tab is closed.';
   navigator.locks.request('kestrune', () => {
     oneTab = true;
     play();
     return forever;
   });
 } else {
+  standingNote = 'To keep Kestrune to one tab, open it from localhost or over https; here, play it in one tab only.';
   play();
-  say('This browser cannot keep Kestrune to one tab (open the page from localhost or https): play it in one tab only.');
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The browser behind platform.hpp, for the WebAssembly build: answers and keys come from the
-// terminal on the page, the page's one-tab lock stands for the folder's lock, and the save's
+// page, the page's one-tab lock stands for the folder's lock, and the save's
 // folder is kept in the browser's storage. The save's files are platform_posix_files.cpp on
 // Emscripten's in-memory file system; platform_web.js is the JavaScript half.
 #include "platform/platform.hpp"
@@ -17,7 +17,7 @@ EM_ASYNC_JS(int, wait_for_typed_input, (char* buffer, int capacity),
             { return await kestruneReadTyped(buffer, capacity); });
 
 // Waits for one key press on the page, which does not echo it.
-EM_ASYNC_JS(void, wait_for_page_key, (), { await Module.terminal.readKey(); });
+EM_ASYNC_JS(void, wait_for_page_key, (), { await Module.screen.readKey(); });
 
 // Copies the save's folder into the browser's storage (IndexedDB), all of it or nothing. Returns
 // 0, or 1 with the browser's reason in `reason` once the folder is back as storage holds it.
@@ -29,6 +29,10 @@ EM_ASYNC_JS(int, persist_storage, (char* reason, int capacity), {
 
 // 1 when the page holds its one-tab lock (Web Locks); 0 where the browser has no such lock.
 EM_JS(int, page_holds_tab_lock, (), { return Module.oneTab ? 1 : 0; });
+
+// 1 when the browser's storage could not be read at the start: no save is put there until the
+// page is loaded again.
+EM_JS(int, storage_unreadable_since_start, (), { return Module.storageFailure ? 1 : 0; });
 
 namespace kestrune::platform {
 
@@ -55,7 +59,7 @@ std::streambuf& standard_input() {
     return input;
 }
 
-// The page's terminal is an interactive terminal that understands the clearing sequence.
+// The page shows a screen as a terminal would: it starts a new one at the clearing sequence.
 bool stdin_is_terminal() { return true; }
 bool stdout_is_terminal() { return true; }
 bool terminal_can_clear() { return true; }
@@ -101,9 +105,17 @@ std::optional<std::string> make_folder_durable(const std::string& /*folder*/) {
 
 }  // namespace detail
 
+// A browser refuses a save when the site's storage is full or turned off, or when it could not
+// read the storage when the page was opened; only a reload tries that again.
 std::string failed_save_advice() {
-    return "Your character is still in play: free some space or fix the folder,\n"
-           "then choose 7 again.\n";
+    if (storage_unreadable_since_start() != 0) {
+        return "Your character is still in play. Use Download save to keep it as a file;\n"
+               "this page can save in the browser again only after a reload, and Load save\n"
+               "then brings the file back.\n";
+    }
+    return "Your character is still in play. Use Download save to keep it as a file, or\n"
+           "let this site store data (free some space in the browser, or allow storage in\n"
+           "its settings), then choose 7 again.\n";
 }
 
 }  // namespace kestrune::platform

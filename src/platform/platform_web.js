@@ -1,52 +1,67 @@
 // SPDX-License-Identifier: MIT
 // The JavaScript half of the browser platform (platform_web.cpp), run inside the game's module:
-// standard output and error go to the page's terminal, typed lines and keys come from it, and the
-// folder that holds Kestrune.sav is kept in the browser's storage (IndexedDB).
+// standard output and error go to the page's screen, typed lines and keys come from the page, and
+// the folder that holds Kestrune.sav is kept in the browser's storage (IndexedDB).
 //
 // The page creates the module with:
-//   terminal           { write(bytes), writeError(bytes), readLine(), readKey() }: readLine()
+//   screen             { write(bytes, isError), readLine(), readKey() }: write() gets standard
+//                      output and standard error in the order the game wrote them; readLine()
 //                      resolves to the next typed line with its newline, readKey() when one key
 //                      has been pressed; neither resolves once the page has dropped the game
 //   oneTab             true when the page holds its one-tab lock, false where the browser has none
+//   onSaveKept         called when a save is in the browser's storage
 //   onSaveNotKept      called with the browser's reason when the storage would not keep a save;
 //                      the game goes on, and the storage and the game's folder are as before
+//   checkOnly          true for a module that only checks save files (checkSave): it plays no
+//                      game and never opens the browser's storage
 // The module gives the page:
 //   play()             runs one game; resolves to its exit status
 //   readSave()         the bytes of the game's last save (kept in storage or not), or of the
 //                      Kestrune.sav it started with, or null
+//   savedInStorage()   whether readSave() is what the browser's storage holds
+//   keptCopies()       [{ name, bytes }]: the files that did not load, kept beside the save
 //   replaceSave(bytes) puts those bytes in storage as Kestrune.sav; resolves to '' or the reason
 //                      it could not be kept
 //   storageFailure     '' or why the stored folder could not be read (the game then starts anew)
+//   checkSave(bytes)   (checkOnly) { loads, level, gold }: whether the game's own loader accepts
+//                      the file, and the character it holds
 
 const kestruneFolder = '/kestrune';
 const kestruneSaveFile = kestruneFolder + '/Kestrune.sav';
 
-// The bytes of one write reach the page together, once the game stops to wait or ends. Queuing
-// them cannot fail, so a write to standard output never fails on the page.
-function kestruneDevice(show) {
-  let pending = [];
+// The bytes that the game writes reach the page together, once it stops to wait or ends, in the
+// order written, standard error among standard output as on a terminal. Queuing them cannot
+// fail, so a write never fails on the page.
+let kestrunePending = [];
+function kestruneDevice(isError) {
   return (byte) => {
-    if (pending.length === 0) {
+    if (kestrunePending.length === 0) {
       queueMicrotask(() => {
-        const bytes = Uint8Array.from(pending);
-        pending = [];
-        show(bytes);
+        const pending = kestrunePending;
+        kestrunePending = [];
+        let start = 0;
+        for (let end = 1; end <= pending.length; end++) {
+          if (end === pending.length || pending[end][1] !== pending[start][1]) {
+            Module.screen.write(Uint8Array.from(pending.slice(start, end), ([value]) => value), pending[start][1]);
+            start = end;
+          }
+        }
       });
     }
-    pending.push(byte);
+    kestrunePending.push([byte, isError]);
   };
 }
 
 // The game's answers come through standard_input(), never from the standard input device.
 Module.stdin = () => null;
-Module.stdout = kestruneDevice((bytes) => Module.terminal.write(bytes));
-Module.stderr = kestruneDevice((bytes) => Module.terminal.writeError(bytes));
+Module.stdout = kestruneDevice(false);
+Module.stderr = kestruneDevice(true);
 
 let kestruneTyped = new Uint8Array(0);
 
 async function kestruneReadTyped(buffer, capacity) {
   while (kestruneTyped.length === 0) {
-    kestruneTyped = new TextEncoder().encode(await Module.terminal.readLine());
+    kestruneTyped = new TextEncoder().encode(await Module.screen.readLine());
   }
   const count = Math.min(capacity, kestruneTyped.length);
   HEAPU8.set(kestruneTyped.subarray(0, count), buffer);
@@ -64,7 +79,9 @@ function kestruneDescribe(error) {
 // error. A transaction that the browser aborts as it commits (over quota) gives neither, so the
 // copy would never end; and a failed request would leave a mix of old and new files. Here a copy
 // also ends on an abort, and its first error aborts the whole transaction: storage keeps the old
-// folder or the new one.
+// folder or the new one. This leans on IDBFS's internals (reconcile, the database's transaction
+// method), so the build accepts only the Emscripten version it was checked against
+// (src/platform/CMakeLists.txt).
 function kestruneGuardStorage() {
   const reconcile = IDBFS.reconcile;
   IDBFS.reconcile = (source, destination, callback) => {
@@ -123,16 +140,22 @@ async function kestruneKeepSave() {
   if (failure) {
     if (!Module.storageFailure) await kestruneSync(true);
     if (Module.onSaveNotKept) Module.onSaveNotKept(failure);
+  } else if (Module.onSaveKept) {
+    Module.onSaveKept();
   }
   return failure;
 }
 
 Module.storageFailure = '';
 Module.preRun = [].concat(Module.preRun || [], () => {
-  kestruneGuardStorage();
   FS.mkdir(kestruneFolder);
-  FS.mount(IDBFS, {}, kestruneFolder);
+  // A module that only checks files keeps them in memory, away from the player's storage.
+  if (!Module.checkOnly) {
+    kestruneGuardStorage();
+    FS.mount(IDBFS, {}, kestruneFolder);
+  }
   FS.chdir(kestruneFolder);
+  if (Module.checkOnly) return;
   // The game starts only once the stored folder has been read.
   addRunDependency('kestrune-storage');
   kestruneSync(true).then((failure) => {
@@ -146,8 +169,32 @@ Module.play = () => ccall('main', 'number', [], [], { async: true });
 Module.readSave = () =>
   kestruneUnkeptSave || (FS.analyzePath(kestruneSaveFile).exists ? FS.readFile(kestruneSaveFile) : null);
 
+Module.savedInStorage = () => !kestruneUnkeptSave && !Module.storageFailure;
+
+// Kestrune.sav.bad, Kestrune.sav.bad.2, ... in the order they were kept.
+Module.keptCopies = () =>
+  FS.readdir(kestruneFolder)
+    .filter((name) => /^Kestrune\.sav\.bad(\.\d+)?$/.test(name))
+    .map((name) => ({ name, order: Number(name.split('.')[3] || 1) }))
+    .sort((a, b) => a.order - b.order)
+    .map(({ name }) => ({ name, bytes: FS.readFile(kestruneFolder + '/' + name) }));
+
 // Like a save, a loaded file never replaces a stored folder that could not be read.
 Module.replaceSave = async (bytes) => {
   FS.writeFile(kestruneSaveFile, bytes);
   return Module.storageFailure ? 'it was not readable at the start' : kestruneSync(false);
+};
+
+// The file goes where the game's loader looks for it, in this module's own folder in memory.
+Module.checkSave = (bytes) => {
+  FS.writeFile(kestruneSaveFile, bytes);
+  const stack = stackSave();
+  try {
+    const values = stackAlloc(8);
+    const loads = ccall('kestrune_check_save', 'number', ['number', 'number'], [values, values + 4]);
+    return { loads: loads === 1, level: HEAP32[values >> 2], gold: HEAP32[(values >> 2) + 1] };
+  } finally {
+    stackRestore(stack);
+    FS.unlink(kestruneSaveFile);
+  }
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the browser tests share: a static server on 127.0.0.1 for the built sites, Chromium with a
-// fresh profile, a player who types and reads the page's screen, and the native game run beside it.
+// fresh profile, a player who types, taps and reads the page's screen, and the native game run
+// beside it.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -23,13 +24,18 @@ const sites = [
 const contentTypes = {
   '.html': 'text/html',
   '.js': 'text/javascript',
-  '.mjs': 'text/javascript',
   '.css': 'text/css',
   '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
 };
 
-// Serves the sites' files and nothing else; resolves to the server and its address.
-export function startServer() {
+// Serves the sites' files and nothing else, as a static host does: the .gz beside a file when the
+// browser takes gzip (unless `compress` is false). Resolves to the server, its address, and a
+// count of the bytes it has sent (bytes.sent).
+export function startServer({ compress = true } = {}) {
+  const bytes = { sent: 0 };
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     const [prefix, folder] = sites.find(([start]) => url.pathname.startsWith(start));
@@ -39,11 +45,21 @@ export function startServer() {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
+    const headers = { 'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream' };
+    let served = file;
+    if (compress && /\bgzip\b/.test(request.headers['accept-encoding'] || '') && fs.existsSync(`${file}.gz`)) {
+      served = `${file}.gz`;
+      headers['Content-Encoding'] = 'gzip';
+    }
+    headers['Content-Length'] = fs.statSync(served).size;
+    bytes.sent += headers['Content-Length'];
+    response.writeHead(200, headers);
+    fs.createReadStream(served).pipe(response);
   });
   return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve({ server, address: `http://127.0.0.1:${server.address().port}` }));
+    server.listen(0, '127.0.0.1', () =>
+      resolve({ server, address: `http://127.0.0.1:${server.address().port}`, bytes }),
+    );
   });
 }
 
@@ -85,11 +101,14 @@ export async function launchBrowser(t) {
   return browser;
 }
 
-// The screen as the page shows it: one string per terminal row, without trailing spaces or
-// trailing empty rows.
+// The text of the page's screen exactly: what the game wrote since it last cleared the screen.
+export function rawScreen(page) {
+  return page.$eval('#screen', (element) => element.textContent);
+}
+
+// The screen as lines, without trailing spaces or trailing empty lines.
 export async function screen(page) {
-  const rows = await page.$$eval('.xterm-rows > div', (divs) => divs.map((div) => div.textContent));
-  const lines = rows.map((row) => row.replace(/\u00a0/g, ' ').trimEnd());
+  const lines = (await rawScreen(page)).split('\n').map((line) => line.trimEnd());
   while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
   return lines;
 }
@@ -98,13 +117,9 @@ export async function screenText(page) {
   return (await screen(page)).join('\n');
 }
 
-// Resolves once the screen's last row reads `text` (what is typed echoes without the game).
-export async function untilLastRow(page, text) {
-  for (let tries = 0; tries < 200; tries++) {
-    if ((await screen(page)).at(-1) === text) return;
-    await new Promise((resolve) => setTimeout(resolve, 25));
-  }
-  assert.fail(`the last row never read ${JSON.stringify(text)}:\n${(await screen(page)).join('\n')}`);
+// Resolves once the answer field reads `text`.
+export async function untilField(page, text) {
+  await page.waitForFunction((value) => document.getElementById('answer').value === value, { timeout: 5000 }, text);
 }
 
 function waits(page) {
@@ -161,18 +176,13 @@ export async function pressKey(page, key = 'x') {
   return nextWait(page, before);
 }
 
-// Clicks the page's key buttons with these labels, in order.
-export async function clickKeys(page, ...labels) {
-  for (const label of labels) {
-    const [button] = await page.$$(`xpath/.//div[@id="keys"]/button[text()="${label}"]`);
-    await button.click();
-  }
-}
-
-// Clicks one key button that ends the game's wait; resolves when the game waits again.
-export async function clickKeyAnswering(page, label) {
+// Taps (or clicks) the choice on the screen that answers `number`; resolves when the game waits
+// again.
+export async function chooseOnScreen(page, number, { tap = false } = {}) {
   const before = await waits(page);
-  await clickKeys(page, label);
+  const choice = await page.$(`#screen .choice[data-answer="${number}"]`);
+  assert.ok(choice, `no choice ${number} on the screen:\n${await screenText(page)}`);
+  await (tap ? choice.tap() : choice.click());
   return nextWait(page, before);
 }
 
