@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The browser tests: builds the site and its fixed-clock twin (tools/web-build.sh --test-site) and
 # the native game they compare with (build/test), installs Chromium and the pinned puppeteer-core
-# where missing, and runs tests/web/browser.test.js with node's test runner.
+# where missing, and runs tests/web/browser.test.js and devices.test.js with node's test runner.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh" --tests --web --browser
@@ -11,4 +11,4 @@ cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTR
 cmake --build "$root/build/test" -j "$(nproc)" --target kestrune kestrune_seeded >/dev/null
 cd "$root/tests/web"
 npm ci --no-audit --no-fund --loglevel=error >/dev/null
-node --test --test-concurrency=1 browser.test.js
+node --test --test-concurrency=1 browser.test.js devices.test.js

@@ -154,7 +154,7 @@ function answer(line) {
     settle(undefined);
   } else if (input.mode === 'line') {
     screen.write(`${line}\n`);
-    if (line.trim() !== '') unsavedProgress(true);
+    if (line.trim() !== '') noteProgress(true);
     settle(`${line}\n`);
   }
 }
@@ -231,16 +231,18 @@ document.addEventListener('click', (event) => {
 
 // ---- Progress that is not saved: leaving the page asks first.
 
-let unsaved = false;
+// unsaved: the browser's storage does not hold the game on the screen; afterSave: the player has
+// answered since the game last saved (kept or not), so Download save does not give it either.
+const progress = { unsaved: false, afterSave: false };
 
-function unsavedProgress(value) {
-  if (unsaved === value) return;
-  unsaved = value;
+function noteProgress(unsaved, afterSave = unsaved) {
+  if (progress.unsaved === unsaved && progress.afterSave === afterSave) return;
+  Object.assign(progress, { unsaved, afterSave });
   describeSave();
 }
 
 window.addEventListener('beforeunload', (event) => {
-  if (!unsaved) return;
+  if (!progress.unsaved) return;
   event.preventDefault();
   event.returnValue = '';
 });
@@ -284,7 +286,7 @@ async function startGame(saveToLoad) {
     current.playing = false;
     Object.assign(input, { mode: 'off', settle: null, queued: [] });
     queueRefresh();
-    unsavedProgress(false);
+    noteProgress(false);
     say(text);
     sendButton.hidden = true;
     playAgainButton.hidden = false;
@@ -306,11 +308,11 @@ async function startGame(saveToLoad) {
       oneTab,
       onSaveKept: () => {
         if (game !== current) return;
-        unsavedProgress(false);
+        noteProgress(false);
         keepStorage();
       },
       // The game says why on its screen and goes on; Download save now gives what was not kept.
-      onSaveNotKept: () => game === current && describeSave(),
+      onSaveNotKept: () => game === current && noteProgress(true, false),
       onAbort: (reason) => end(`The game stopped on an internal error (${reason}); it was not saved.`),
     });
   } catch (error) {
@@ -397,7 +399,7 @@ async function describeSave() {
       text =
         `Download save gives your character as last saved: level ${level}, ${gold} gold` +
         (module.savedInStorage() ? '.' : ', which this browser would not keep.');
-      if (unsaved) text += ' Your progress since then is not in it until you choose 7, Save and quit.';
+      if (progress.afterSave) text += ' Your progress since then is not in it until you choose 7, Save and quit.';
       if (storageMayBeCleared) {
         text += ' This browser may clear its storage after some weeks without a visit: a downloaded copy stays safe.';
       }

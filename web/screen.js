@@ -162,16 +162,17 @@ export class Screen {
   }
 
   // What a screen reader should hear of the screen since the last call: the whole screen after a
-  // clear, else the lines added since; each drawing is one word.
+  // clear, else the lines begun since (not the rest of the last one, the player's own answer);
+  // each drawing is one word.
   spokenUpdate() {
     const texts = this.lineTexts();
-    const from = this.cleared ? 0 : Math.max(0, this.spokenLines - 1);
+    const from = this.cleared ? 0 : this.spokenLines;
     this.cleared = false;
     this.spokenLines = texts.length;
     const spoken = [];
     for (const text of texts.slice(from)) {
       if (!isDrawing(text)) spoken.push(frameLine.test(text) ? text.replace(/[|/\\*+<>-]{2,}|^[|/\\]|[|/\\]$/g, ' ') : text);
-      else if (spoken.at(-1) !== 'Drawing.') spoken.push('Drawing.');
+      else if (spoken.filter(Boolean).at(-1) !== 'Drawing.') spoken.push('Drawing.');
     }
     return spoken.join('\n').trim();
   }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The browser version in a real Chromium, one scripted game per behaviour: the first game and the
-// character kept between visits, save files shared with the native game, the same screens as the
-// native game for the same seed, the page's line editing and keys, one tab per profile, saves the
-// browser would not keep, and a stored save that did not load.
+// character kept between visits, save files shared with the native game and checked before they
+// are loaded, the same screens as the native game for the same seed, one tab per profile, saves
+// the browser would not keep, and a stored save that did not load.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -11,13 +11,12 @@ import { after, before, test } from 'node:test';
 import {
   afterAction,
   answer,
-  clickKeyAnswering,
-  clickKeys,
   gameOver,
   launchBrowser,
   nativeGame,
   openGame,
   pressKey,
+  rawScreen,
   refuseStorageWhenAsked,
   reload,
   runNative,
@@ -27,14 +26,20 @@ import {
   seededGame,
   setRefusal,
   startServer,
+  storeFile,
   storedFile,
-  untilLastRow,
   downloadSave,
+  loadSave,
 } from './support.js';
 
 const resetMessage = 'Save file checksum incorrect, or no save file found. Character reset.';
 const pausePrompt = 'Press any key to continue . . .';
 const clear = '\x1b[H\x1b[2J\x1b[3J';
+const storageAdvice = [
+  'Your character is still in play. Use Download save to keep it as a file, or',
+  'let this site store data (free some space in the browser, or allow storage in',
+  'its settings), then choose 7 again.',
+];
 
 let address;
 let server;
@@ -154,10 +159,10 @@ test('Load save asks before replacing the stored character, then plays the nativ
   await pressKey(page);
   await saveAndQuit(page);
 
-  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#load')]);
-  await chooser.accept([path.join(nativeFolder, 'Kestrune.sav')]);
-  await page.waitForFunction(() => document.querySelector('main').dataset.waiting === 'line');
-  assert.deepEqual(questions, ['Replace the character saved in this browser with the one in Kestrune.sav?']);
+  await afterAction(page, () => loadSave(page, path.join(nativeFolder, 'Kestrune.sav')));
+  assert.deepEqual(questions, [
+    'Replace the character saved in this browser with the one in Kestrune.sav (level 1, 0 gold)?',
+  ]);
   assert.equal((await screen(page))[0], 'Kestrune v0.9');
   await answer(page, '6');
   const loaded = stats({ attack: 3, hp: '20/20', experience: 0, gold: 0 });
@@ -169,21 +174,53 @@ test('Load save asks before replacing the stored character, then plays the nativ
   assert.ok((await screenText(page)).startsWith(loaded));
 });
 
-// The screen a terminal shows at the end of `transcript`: the text after the last clear, rows of
-// 80 columns with tabs at every eighth, the last 24 of them.
-function terminalScreen(transcript) {
-  const rows = [];
-  for (const line of transcript.split(clear).pop().split('\n')) {
-    let row = '';
-    for (const character of line) row += character === '\t' ? ' '.repeat(8 - (row.length % 8)) : character;
-    do {
-      rows.push(row.slice(0, 80).trimEnd());
-      row = row.slice(80);
-    } while (row.length > 0);
+test('Load save refuses a file that the game would not load, and the stored character stays', async (t) => {
+  const nativeFolder = scratchDirectory(t);
+  assert.equal(runNative(nativeGame, [], nativeFolder, '2\n1\n7\n').status, 0);
+  const good = fs.readFileSync(path.join(nativeFolder, 'Kestrune.sav'), 'latin1');
+  const notASave = 'it is not a Kestrune save, or it was changed or damaged since it was saved (its checksum does not match)';
+  assert.match(good, /^3\n2\n0\n0\n20\n20\n0\n/);
+  const files = [
+    ['one number changed (the experience)', good.replace(/^((?:.*\n){6})0\n/, '$15\n'), notASave],
+    ['an empty file', '', 'it is empty'],
+    ['random bytes', Array.from({ length: 300 }, (_, index) => String.fromCharCode((index * 7919) % 256)).join(''), notASave],
+    ['the save cut short', good.slice(0, 20), notASave],
+    ['a file too large to be a save', '1\n'.repeat(40000), 'it is too large to be a Kestrune save'],
+  ];
+
+  const page = await (await launchBrowser(t)).newPage();
+  page.on('dialog', (dialog) => assert.fail(`asked ${dialog.message()}`));
+  await openGame(page, address);
+  await pressKey(page);
+  await buyWeaponUpgrade(page);
+  await saveAndQuit(page);
+  await page.click('#play-again');
+  await page.waitForFunction(() => document.querySelector('main').dataset.waiting === 'line');
+  const stored = await storedFile(page, 'Kestrune.sav');
+  const shown = await rawScreen(page);
+
+  for (const [name, bytes, reason] of files) {
+    const file = path.join(scratchDirectory(t), 'Kestrune.sav');
+    fs.writeFileSync(file, bytes, 'latin1');
+    await page.evaluate(() => (document.getElementById('status').textContent = ''));
+    await loadSave(page, file);
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+    assert.equal(
+      await page.$eval('#status', (status) => status.textContent),
+      `Kestrune.sav was not loaded: ${reason}. Nothing was changed.`,
+      name,
+    );
+    assert.equal(await storedFile(page, 'Kestrune.sav'), stored, name);
+    assert.equal(await rawScreen(page), shown, name);
   }
-  const shown = rows.slice(-24);
-  while (shown.length > 0 && shown[shown.length - 1] === '') shown.pop();
-  return shown;
+  // The game on the screen goes on with the stored character.
+  await answer(page, '6');
+  assert.ok((await screenText(page)).startsWith(stats({ attack: 3, hp: '20/20', experience: 0, gold: 0 })));
+});
+
+// The screen at the end of a transcript: what was written after the last clear.
+function lastScreen(transcript) {
+  return transcript.split(clear).pop();
 }
 
 test('the same answers and the same seed show the same screens as the native game', async (t) => {
@@ -200,7 +237,7 @@ test('the same answers and the same seed show the same screens as the native gam
   const sameScreen = async () => {
     const typed = lines.map((line) => `${line}\n`).join('');
     const native = runNative(seededGame, [String(seed)], scratchDirectory(t), typed);
-    assert.deepEqual(await screen(page), terminalScreen(native.out), `before answer ${lines.length + 1}`);
+    assert.equal(await rawScreen(page), lastScreen(native.out), `before answer ${lines.length + 1}`);
   };
   for (const step of steps) {
     if (step === 'key') {
@@ -218,63 +255,21 @@ test('the same answers and the same seed show the same screens as the native gam
   await gameOver(page);
 });
 
-test('line editing: Backspace, an empty line, letters and the page\'s keys', async (t) => {
-  const page = await (await launchBrowser(t)).newPage();
-  await openGame(page, address);
-  // A key button ends the pause as a key press does, without echo.
-  assert.equal(await clickKeyAnswering(page, '5'), 'line');
-  assert.equal((await screen(page)).at(-1), 'Your choice:');
-  await page.click('.xterm');
-
-  // Backspace takes back the 7 (Save and quit) before Enter sends the line.
-  await page.keyboard.type('7');
-  await untilLastRow(page, 'Your choice: 7');
-  await page.keyboard.press('Backspace');
-  await page.keyboard.type('6');
-  await untilLastRow(page, 'Your choice: 6');
-  await answer(page, '');
-  assert.ok((await screenText(page)).startsWith(stats({ attack: 2, hp: '20/20', experience: 0, gold: 100 })));
-
-  // An empty line does not answer: the game prints nothing and keeps waiting for a line.
-  const stats6 = await screen(page);
-  assert.equal(await answer(page, ''), 'line');
-  assert.deepEqual(await screen(page), stats6);
-
-  // Letters echo (on the row the empty line moved to); the game drops the line and its last
-  // choice (6) stands, as in the native game.
-  await page.keyboard.type('abc');
-  await untilLastRow(page, 'abc');
-  await answer(page, '');
-  assert.ok((await screenText(page)).startsWith('Current level: 1\n'));
-
-  // The key buttons type, take back and send as the keyboard does: 96 is refused.
-  await clickKeys(page, '9', '7', 'Backspace', '6');
-  await untilLastRow(page, 'Your choice: 96');
-  await clickKeyAnswering(page, 'Enter');
-  assert.equal((await screen(page))[0], 'Not a valid choice.');
-
-  // Screen-reader mode gives the terminal's rows to the accessibility tree, which xterm.js fills
-  // a moment after it makes it.
-  await page.click('#screen-reader');
-  await page.waitForFunction(
-    () => /Not a valid choice\./.test(document.querySelector('.xterm-accessibility-tree')?.textContent),
-    { timeout: 5000 },
-  );
-});
-
 test('one tab at a time: a second tab waits and says so; without Web Locks a tab plays and warns', async (t) => {
   const browser = await launchBrowser(t);
   const first = await browser.newPage();
   await openGame(first, address);
   const second = await browser.newPage();
   await second.goto(`${address}/`);
-  await second.waitForFunction(() => document.getElementById('status').textContent !== '');
+  await second.waitForFunction(() => /already open/.test(document.getElementById('screen').textContent));
   assert.equal(
-    await second.$eval('#status', (status) => status.textContent),
+    await screenText(second),
     'Kestrune is already open in another tab. It starts here when that tab is closed.',
   );
-  assert.deepEqual(await screen(second), []);
-  assert.equal(await second.$eval('#load', (button) => button.disabled), true);
+  // Nothing on the page takes an answer meanwhile.
+  for (const control of ['#load', '#download', '#answer', '#send']) {
+    assert.equal(await second.$eval(control, (element) => element.disabled), true, control);
+  }
 
   await first.close();
   await second.waitForFunction(() => document.querySelector('main').dataset.waiting === 'key');
@@ -291,7 +286,7 @@ test('one tab at a time: a second tab waits and says so; without Web Locks a tab
     resetMessage,
   ]);
   const status = await third.$eval('#status', (element) => element.textContent);
-  assert.match(status, /^This browser cannot keep Kestrune to one tab/);
+  assert.match(status, /^To keep Kestrune to one tab, open it from localhost or over https/);
 });
 
 test('a game that cannot be loaded says so', async (t) => {
@@ -325,18 +320,18 @@ test('a save the browser will not keep: the game goes on, the page says so, and 
     assert.equal(await answer(page, '7'), 'key');
     assert.equal(await pressKey(page), 'line');
     const shown = await screen(page);
-    assert.deepEqual(shown.slice(0, 5), [
+    // The game's message shows once: standard error goes to the screen, which the game then clears.
+    assert.deepEqual(shown.slice(0, 6), [
       'Kestrune: could not save Kestrune.sav:',
       `cannot keep it in the browser's storage: ${reason}.`,
-      'Your character is still in play: free some space or fix the folder,',
-      'then choose 7 again.',
+      ...storageAdvice,
       '',
     ]);
+    assert.equal((await rawScreen(page)).split('could not save').length, 2);
     assert.equal(shown.at(-1), 'Your choice:');
     assert.equal(
-      await page.$eval('#status', (status) => status.textContent),
-      `This browser would not keep your character (${reason}). It is still in play: choose 7 ` +
-        '(Save and quit) again to try once more, or Download save to keep it as a file.',
+      await page.$eval('#save-info', (info) => info.textContent),
+      'Download save gives your character as last saved: level 1, 0 gold, which this browser would not keep.',
     );
   }
   assert.equal(await storedFile(page, 'Kestrune.sav'), null);
@@ -381,9 +376,13 @@ test('storage that could not be read at the start is never replaced by a save or
   // Save and quit leaves the stored character alone and says why; the new one can be downloaded.
   assert.equal(await answer(page, '7'), 'key');
   assert.equal(await pressKey(page), 'line');
-  assert.deepEqual((await screen(page)).slice(0, 2), [
+  // A retry cannot work before a reload, and the advice says so.
+  assert.deepEqual((await screen(page)).slice(0, 5), [
     'Kestrune: could not save Kestrune.sav:',
     "cannot keep it in the browser's storage: it was not readable at the start.",
+    'Your character is still in play. Use Download save to keep it as a file;',
+    'this page can save in the browser again only after a reload, and Load save',
+    'then brings the file back.',
   ]);
   assert.match(await downloadSave(t, page), /^2\n2\n0\n0\n20\n20\n0\n100\n1\n100\n/);
 
@@ -391,9 +390,7 @@ test('storage that could not be read at the start is never replaced by a save or
   const nativeFolder = scratchDirectory(t);
   assert.equal(runNative(nativeGame, [], nativeFolder, '3\n1\n7\n').status, 0);
   page.once('dialog', (dialog) => dialog.accept());
-  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#load')]);
-  await chooser.accept([path.join(nativeFolder, 'Kestrune.sav')]);
-  await page.waitForFunction(() => document.querySelector('main').dataset.waiting === 'line');
+  await afterAction(page, () => loadSave(page, path.join(nativeFolder, 'Kestrune.sav')));
   assert.match(await page.$eval('#status', (status) => status.textContent), /would not keep it \(it was not readable/);
 
   await refuseStorage(false);
@@ -401,10 +398,7 @@ test('storage that could not be read at the start is never replaced by a save or
 });
 
 test('a stored save that did not load is kept as Kestrune.sav.bad, and a refused save changes nothing', async (t) => {
-  const folder = scratchDirectory(t);
-  const damaged = path.join(folder, 'Kestrune.sav');
-  fs.writeFileSync(damaged, '\ufeff2\n2\n0', 'utf8');
-  const damagedBytes = fs.readFileSync(damaged, 'latin1');
+  const damagedBytes = '\u00ef\u00bb\u00bf2\n2\n0';
   // A new character saved at once.
   const nativeFolder = scratchDirectory(t);
   assert.equal(runNative(nativeGame, [], nativeFolder, '7\n').status, 0);
@@ -412,17 +406,12 @@ test('a stored save that did not load is kept as Kestrune.sav.bad, and a refused
 
   const page = await (await launchBrowser(t)).newPage();
   await refuseStorageWhenAsked(page);
-  page.on('dialog', (dialog) => dialog.accept());
   await openGame(page, address);
-  assert.equal(
-    await afterAction(page, async () => {
-      const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#load')]);
-      await chooser.accept([damaged]);
-    }),
-    'key',
-  );
+  // A file that does not load, put in the browser's storage as a hand edit or a damaged disk would.
+  await storeFile(page, 'Kestrune.sav', damagedBytes);
+  assert.equal(await reload(page), 'key');
   assert.equal((await screen(page))[0], resetMessage);
-  assert.equal(await storedFile(page, 'Kestrune.sav'), damagedBytes);
+  assert.match(await page.$eval('#save-info', (info) => info.textContent), /^The file kept in this browser does not load/);
   await pressKey(page);
 
   // Storage refuses only the copy: neither file changes there, nor in the game's folder.
@@ -435,9 +424,13 @@ test('a stored save that did not load is kept as Kestrune.sav.bad, and a refused
   ]);
   assert.equal(await storedFile(page, 'Kestrune.sav'), damagedBytes);
   assert.equal(await storedFile(page, 'Kestrune.sav.bad'), null);
+  assert.equal(await page.$('#kept button'), null);
 
   await setRefusal(page, null);
   await saveAndQuit(page);
   assert.equal(await storedFile(page, 'Kestrune.sav.bad'), damagedBytes);
   assert.equal(await storedFile(page, 'Kestrune.sav'), newSave);
+  // The kept copy can be downloaded from the page.
+  assert.equal(await page.$eval('#kept button', (button) => button.textContent), 'Download Kestrune.sav.bad');
+  assert.equal(await downloadSave(t, page, { button: '#kept button', name: 'Kestrune.sav.bad' }), damagedBytes);
 });

@@ -186,17 +186,24 @@ export async function chooseOnScreen(page, number, { tap = false } = {}) {
   return nextWait(page, before);
 }
 
-// Clicks "Download save" and resolves to the downloaded file's bytes (latin1), or null.
-export async function downloadSave(t, page) {
+// Clicks "Download save" (or another download button) and resolves to the downloaded file's
+// bytes (latin1), or null.
+export async function downloadSave(t, page, { button = '#download', name = 'Kestrune.sav' } = {}) {
   const folder = scratchDirectory(t);
   const session = await page.createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
-  await page.click('#download');
-  const file = path.join(folder, 'Kestrune.sav');
+  await page.click(button);
+  const file = path.join(folder, name);
   for (let tries = 0; tries < 200 && !fs.existsSync(file); tries++) {
     await new Promise((resolve) => setTimeout(resolve, 25));
   }
   return fs.existsSync(file) ? fs.readFileSync(file, 'latin1') : null;
+}
+
+// Chooses `file` with "Load save".
+export async function loadSave(page, file) {
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#load')]);
+  await chooser.accept([file]);
 }
 
 // Makes the browser's storage refuse the page's writes while the page's globalThis.refusal is
@@ -240,6 +247,31 @@ export function storedFile(page, name) {
         };
       }),
     `/kestrune/${name}`,
+  );
+}
+
+// Puts `bytes` (latin1) in the browser's storage as a file of the game's folder, as IDBFS keeps
+// it. The page must have opened the storage once.
+export function storeFile(page, name, bytes) {
+  return page.evaluate(
+    (key, latin1) =>
+      new Promise((resolve, reject) => {
+        const opening = indexedDB.open('/kestrune');
+        opening.onerror = () => reject(opening.error);
+        opening.onsuccess = () => {
+          const database = opening.result;
+          const transaction = database.transaction('FILE_DATA', 'readwrite');
+          const contents = Uint8Array.from(latin1, (character) => character.charCodeAt(0));
+          transaction.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents }, key);
+          transaction.oncomplete = () => {
+            database.close();
+            resolve();
+          };
+          transaction.onerror = () => reject(transaction.error);
+        };
+      }),
+    `/kestrune/${name}`,
+    bytes,
   );
 }
 

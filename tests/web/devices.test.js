@@ -1,0 +1,385 @@
+// SPDX-License-Identifier: MIT
+// The page on every device, in a real Chromium: phone screens with touch, the keyboard alone,
+// screen readers (the accessibility tree and axe-core), the page's settings, leaving with unsaved
+// progress, the offline copy and a new build, and the page opened from disk.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import {
+  afterAction,
+  answer,
+  chooseOnScreen,
+  gameOver,
+  launchBrowser,
+  openGame,
+  pressKey,
+  rawScreen,
+  reload,
+  root,
+  scratchDirectory,
+  screen,
+  screenText,
+  startServer,
+  untilField,
+} from './support.js';
+
+const axeSource = fs.readFileSync(path.join(root, 'tests/web/node_modules/axe-core/axe.min.js'), 'utf8');
+
+let address;
+let server;
+before(async () => ({ server, address } = await startServer()));
+after(() => server.close());
+
+const phones = [
+  ['390×844 portrait', { width: 390, height: 844 }],
+  ['360×640 portrait', { width: 360, height: 640 }],
+  ['360×640 landscape', { width: 640, height: 360 }],
+];
+
+async function phonePage(t, viewport) {
+  const page = await (await launchBrowser(t)).newPage();
+  await page.setViewport({ ...viewport, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  return page;
+}
+
+// What of the page a player cannot see without scrolling sideways, and the screen's text size.
+function layout(page) {
+  return page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const cut = [...screen.querySelectorAll('.drawing, .choice')]
+      .filter((element) => element.scrollWidth > element.clientWidth + 1 || element.getBoundingClientRect().right > innerWidth)
+      .map((element) => element.textContent.trim().slice(0, 30));
+    return {
+      pageWidth: document.documentElement.scrollWidth,
+      viewportWidth: innerWidth,
+      cut,
+      textSize: parseFloat(getComputedStyle(screen).fontSize),
+    };
+  });
+}
+
+// Whether the end of the screen (the prompt) and each of its choices are inside the window,
+// above the answer bar.
+function promptInView(page) {
+  return page.evaluate(() => {
+    const limit = innerHeight - document.getElementById('answer-bar').offsetHeight;
+    const range = document.createRange();
+    range.selectNodeContents(document.getElementById('screen'));
+    const rects = [...range.getClientRects()];
+    const prompt = rects[rects.length - 1];
+    const outside = [...document.querySelectorAll('#screen .choice')]
+      .map((choice) => [choice.textContent, choice.getBoundingClientRect()])
+      .filter(([, rect]) => rect.top < 0 || rect.bottom > limit)
+      .map(([text]) => text);
+    if (prompt.top < 0 || prompt.bottom > limit) outside.push('the prompt');
+    return outside;
+  });
+}
+
+test('a phone: the screen wraps and fits, drawings scale, the prompt and its choices stay in view', async (t) => {
+  for (const [name, viewport] of phones) {
+    const page = await phonePage(t, viewport);
+    await openGame(page, address, { clock: 1700000000 });
+    const check = async (where) => {
+      const shown = await layout(page);
+      assert.ok(shown.pageWidth <= shown.viewportWidth, `${name}, ${where}: the page scrolls sideways`);
+      assert.deepEqual(shown.cut, [], `${name}, ${where}: cut off`);
+      assert.ok(shown.textSize >= 14, `${name}, ${where}: text of ${shown.textSize} px`);
+    };
+    await check('the credits');
+    await pressKey(page);
+    await check('the village');
+    assert.deepEqual(await promptInView(page), [], `${name}: the village's menu`);
+    // The rules board's frame may scroll in its own box, never the page.
+    await answer(page, '5');
+    await answer(page, '3');
+    assert.match(await screenText(page), /Arena Rules/);
+    await check('the rules board');
+    assert.deepEqual(await promptInView(page), [], `${name}: the arena's menu`);
+    await answer(page, '5');
+    await answer(page, '1');
+    await answer(page, '1');
+    // The fight's first screen: the battle banner and the monster, scaled to fit.
+    assert.ok((await page.$$('#screen .drawing')).length > 0, `${name}: no drawing`);
+    await check('a drawing');
+    await pressKey(page);
+    assert.deepEqual(await promptInView(page), [], `${name}: the fight's menu`);
+    await page.close();
+  }
+});
+
+test('touch: a tap answers a menu, a tap on the screen ends a pause, and the field keeps the keyboard away', async (t) => {
+  const page = await phonePage(t, { width: 390, height: 844 });
+  assert.equal(await openGame(page, address), 'key');
+  // A tap on the screen ends the pause, but not one that ends a selection of text.
+  const box = await (await page.$('#screen')).boundingBox();
+  await page.mouse.move(box.x + 20, box.y + 15);
+  await page.mouse.down();
+  await page.mouse.move(box.x + 200, box.y + 15, { steps: 5 });
+  await page.mouse.up();
+  assert.notEqual(await page.evaluate(() => String(document.getSelection())), '');
+  assert.equal(await page.$eval('main', (main) => main.dataset.waiting), 'key');
+  await page.evaluate(() => document.getSelection().removeAllRanges());
+  assert.equal(await afterAction(page, () => page.touchscreen.tap(box.x + 100, box.y + 40)), 'line');
+
+  // One tap on a menu line answers it; the number field has not taken the focus (a phone would
+  // open its keyboard over the choices).
+  assert.equal(await chooseOnScreen(page, '6', { tap: true }), 'line');
+  assert.ok((await screenText(page)).startsWith('Current level: 1\n'));
+  assert.equal(await page.evaluate(() => document.activeElement.id), '');
+  assert.equal(await page.$eval('#answer', (field) => field.getAttribute('inputmode')), 'numeric');
+
+  // The pairs of a prompt answer it too.
+  await chooseOnScreen(page, '2', { tap: true });
+  assert.match(await screenText(page), /Do it\? 1=yes 2=no\nYour choice:$/);
+  assert.deepEqual(await page.$$eval('#screen .choice', (choices) => choices.map((choice) => choice.textContent)), [
+    '1=yes',
+    '2=no',
+  ]);
+  await chooseOnScreen(page, '2', { tap: true });
+  assert.match(await screenText(page), /^Though you have enough money, you decide to save it/);
+
+  // The champion list: each row answers with its number, and "(0 to return)" with 0.
+  await chooseOnScreen(page, '5', { tap: true });
+  await chooseOnScreen(page, '1', { tap: true });
+  const champions = await page.$$eval('#screen .choice', (choices) => choices.map((choice) => choice.dataset.answer));
+  assert.deepEqual(champions, [...Array.from({ length: 20 }, (_, index) => String(index + 1)), '0']);
+  await chooseOnScreen(page, '0', { tap: true });
+  assert.match(await screenText(page), /^You decide you don't want to fight anyway\./);
+  // The rules board's own numbered lines answer nothing; the arena's menu under it does.
+  await chooseOnScreen(page, '3', { tap: true });
+  assert.deepEqual(await page.$$eval('#screen .frame .choice', (choices) => choices.length), 0);
+  assert.deepEqual(await page.$$eval('#screen .choice', (choices) => choices.map((choice) => choice.textContent)), [
+    '1. Fight a duel',
+    "2. Put some gold in Silas' tip-jar",
+    '3. Read dueling rules',
+    '4. Fight a creature (100 gold)',
+    '5. Return to town',
+  ]);
+  // An amount is typed in the field (the creature's level, attack, defense and max hp).
+  await chooseOnScreen(page, '4', { tap: true });
+  for (const value of ['1', '1', '1', '1']) {
+    await page.tap('#answer');
+    await page.type('#answer', value);
+    await afterAction(page, () => page.tap('#send'));
+  }
+  assert.match(await screenText(page), /^You entered:\nLevel: {3}1\nAttack: {2}1\n/);
+});
+
+test('the keyboard alone: typing anywhere answers, Tab reaches every control and comes back', async (t) => {
+  const page = await (await launchBrowser(t)).newPage();
+  await page.setViewport({ width: 1280, height: 800 });
+  await openGame(page, address);
+  // Keys that move the focus or scroll never end a pause; any other does.
+  for (const key of ['Tab', 'Shift', 'ArrowDown', 'PageDown']) await page.keyboard.press(key);
+  assert.equal(await page.$eval('main', (main) => main.dataset.waiting), 'key');
+  await page.evaluate(() => document.activeElement.blur());
+  assert.equal(await pressKey(page, 'x'), 'line');
+
+  // Typed with no field focused, a number goes to the answer field, Backspace takes it back, and
+  // Enter sends it: 7 (Save and quit) taken back, 6 sent.
+  await page.keyboard.type('7');
+  await untilField(page, '7');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type('6');
+  await untilField(page, '6');
+  await answer(page, '');
+  assert.ok((await screenText(page)).startsWith('Current level: 1\n'));
+  // An empty line does not answer: the game prints nothing and keeps waiting for a line.
+  const stats = await screen(page);
+  assert.equal(await answer(page, ''), 'line');
+  assert.deepEqual(await screen(page), stats);
+  // Letters are echoed as typed; the game drops the line and its last choice (6) stands.
+  await answer(page, 'abc');
+  assert.ok((await screenText(page)).startsWith('Current level: 1\n'));
+
+  // Tab goes through the page's controls in order and out of the page; Shift+Tab comes back.
+  await page.click('h1');
+  const focused = () => page.evaluate(() => (document.activeElement === document.body ? '' : document.activeElement.id || document.activeElement.textContent));
+  const forward = [];
+  for (let step = 0; step < 40; step++) {
+    await page.keyboard.press('Tab');
+    const name = await focused();
+    if (name === '') break;
+    forward.push(name);
+  }
+  for (const control of ['smaller', 'larger', '6. Check your stats.', 'answer', 'send', 'download', 'load']) {
+    assert.ok(forward.includes(control), `Tab never reaches ${control}: ${forward.join(', ')}`);
+  }
+  const backward = [];
+  for (let step = 0; step < forward.length; step++) {
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    backward.push(await focused());
+  }
+  assert.deepEqual(backward, forward.slice().reverse());
+
+  // Enter on a control reached with Tab works that control and answers nothing.
+  const size = () => page.evaluate(() => getComputedStyle(document.getElementById('screen')).fontSize);
+  const before = await size();
+  const waits = await page.$eval('main', (main) => main.dataset.waits);
+  await page.focus('#larger');
+  await page.keyboard.press('Enter');
+  assert.notEqual(await size(), before);
+  assert.equal(await page.$eval('main', (main) => main.dataset.waits), waits);
+
+  // After a click on a control, Enter answers the game, once: 6 typed, a click on "Smaller text",
+  // then Enter shows the stats once and leaves the text size one step smaller.
+  await page.evaluate(() => document.activeElement.blur());
+  await page.keyboard.type('6');
+  await page.click('#smaller');
+  assert.equal(await size(), before);
+  await afterAction(page, () => page.keyboard.press('Enter'));
+  assert.ok((await screenText(page)).startsWith('Current level: 1\n'));
+  assert.equal(await size(), before);
+  assert.equal(await page.$eval('#answer', (field) => field.value), '');
+});
+
+test('screen readers: the text is in the accessibility tree, drawings are labelled, new screens are announced', async (t) => {
+  const page = await (await launchBrowser(t)).newPage();
+  await openGame(page, address, { clock: 1700000000 });
+  // What a screen reader is given: an image's drawing is one named node, without its symbols.
+  const tree = async () => JSON.stringify(await page.accessibility.snapshot());
+  assert.match(await tree(), /Welcome to Kestrune\./);
+  await pressKey(page);
+  assert.match(await page.$eval('#announce', (region) => region.textContent), /^Kestrune v0\.9\n/);
+  assert.doesNotMatch(await page.$eval('#announce', (region) => region.textContent), /Press any key/);
+  await answer(page, '1');
+  assert.equal(await answer(page, '1'), 'key');
+  const fight = await tree();
+  assert.match(fight, /"role":"image"[^{}]*"name":"Drawing"/);
+  assert.doesNotMatch(fight, /#####/);
+  // The banner and the monster, with only empty lines between them, are one drawing.
+  assert.match(await page.$eval('#announce', (region) => region.textContent), /^Drawing\.\n+ An invisible mage/);
+  assert.equal(await page.$eval('#announce', (region) => region.getAttribute('aria-live')), 'polite');
+});
+
+test('axe-core finds no serious or critical fault at the start, in a menu, in a fight and after Save and quit', async (t) => {
+  for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844, isMobile: true, hasTouch: true }]) {
+    const page = await (await launchBrowser(t)).newPage();
+    await page.setViewport(viewport);
+    await openGame(page, address, { clock: 1700000000 });
+    const audit = async (where) => {
+      await page.evaluate(axeSource);
+      const found = await page.evaluate(async () => (await globalThis.axe.run(document)).violations);
+      const serious = found
+        .filter((violation) => ['serious', 'critical'].includes(violation.impact))
+        .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target).join(' ')}`);
+      assert.deepEqual(serious, [], `${viewport.width} px, ${where}`);
+    };
+    await audit('the start');
+    await pressKey(page);
+    await audit('the village');
+    await answer(page, '5');
+    await answer(page, '3');
+    await audit('the rules board');
+    await answer(page, '5');
+    await answer(page, '1');
+    await answer(page, '1');
+    await audit('a fight');
+    await pressKey(page);
+    while ((await screenText(page)).includes('What do you do?')) await answer(page, '1');
+    await answer(page, '3');
+    await answer(page, '7');
+    await page.keyboard.press('x');
+    await gameOver(page);
+    await audit('after Save and quit');
+    await page.close();
+  }
+});
+
+test('the text size is remembered across visits, from the first paint', async (t) => {
+  const page = await (await launchBrowser(t)).newPage();
+  await openGame(page, address);
+  const size = () => page.$eval('#screen', (screen) => getComputedStyle(screen).fontSize);
+  assert.equal(await size(), '16px');
+  await page.click('#larger');
+  await page.click('#larger');
+  assert.equal(await size(), '20px');
+  // Set before any of the page's modules runs, so nothing moves when the game appears: here the
+  // page's module does not even arrive.
+  await page.setRequestInterception(true);
+  const withoutPage = (request) => (request.url().endsWith('/page.js') ? request.abort() : request.continue());
+  page.on('request', withoutPage);
+  await page.reload();
+  assert.equal(await size(), '20px');
+  page.off('request', withoutPage);
+  await page.setRequestInterception(false);
+  await reload(page);
+  await page.click('#smaller');
+  await page.click('#smaller');
+  await page.click('#smaller');
+  await page.click('#smaller');
+  assert.equal(await size(), '14px');
+});
+
+test('leaving with unsaved progress asks first; after Save and quit it does not', async (t) => {
+  const page = await (await launchBrowser(t)).newPage();
+  const questions = [];
+  page.on('dialog', (dialog) => {
+    questions.push(dialog.type());
+    dialog.dismiss();
+  });
+  await openGame(page, address);
+  await pressKey(page);
+  // Nothing answered yet: nothing to lose.
+  assert.equal(await reload(page), 'key');
+  assert.deepEqual(questions, []);
+  await pressKey(page);
+  await answer(page, '6');
+  assert.match(await page.$eval('#save-info', (info) => info.textContent), /^No character is saved/);
+  const asked = new Promise((resolve) => page.once('dialog', resolve));
+  await page.evaluate(() => location.reload());
+  await asked;
+  assert.deepEqual(questions, ['beforeunload']);
+  // Dismissed: the game is still there, waiting.
+  assert.ok((await screenText(page)).startsWith('Current level: 1\n'));
+  assert.equal(await answer(page, '7'), 'key');
+  await page.keyboard.press('x');
+  await gameOver(page);
+  assert.match(
+    await page.$eval('#save-info', (info) => info.textContent),
+    /^Download save gives your character as last saved: level 1, 100 gold\.( This browser may clear|$)/,
+  );
+  await reload(page);
+  assert.deepEqual(questions, ['beforeunload']);
+  // Mid-game, Download save says that it is not the game on the screen.
+  await answer(page, '2');
+  await answer(page, '1');
+  assert.match(
+    await page.$eval('#save-info', (info) => info.textContent),
+    /^Download save gives your character as last saved: level 1, 100 gold\. Your progress since then is not in it until you choose 7, Save and quit\./,
+  );
+});
+
+test('offline: after one visit the page plays with the server gone, and can be installed', async (t) => {
+  const own = await startServer();
+  t.after(() => own.server.close());
+  const page = await (await launchBrowser(t)).newPage();
+  await openGame(page, own.address);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const session = await page.createCDPSession();
+  assert.deepEqual((await session.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+
+  own.server.close();
+  own.server.closeAllConnections();
+  assert.equal(await reload(page), 'key');
+  assert.match(await screenText(page), /^Save file checksum incorrect/);
+  await pressKey(page);
+  await answer(page, '7');
+  await page.keyboard.press('x');
+  assert.match(await gameOver(page), /saved in this browser/);
+});
+
+test('opened from disk, the page says that it must be served, and how', async (t) => {
+  const page = await (await launchBrowser(t)).newPage();
+  await page.goto(`file://${path.join(root, 'build/web/index.html')}`);
+  assert.match(await rawScreen(page), /^Kestrune cannot run from a file on your disk: .* python3 -m http\.server/);
+  // Without JavaScript, the page says so.
+  await page.setJavaScriptEnabled(false);
+  await page.goto(`${address}/`);
+  assert.match(await page.$eval('noscript', (element) => element.textContent), /JavaScript, which is turned off/);
+});
