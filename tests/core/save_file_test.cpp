@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/save_file.hpp"
+#include "core/saved_fields.hpp"
 #include "platform/platform.hpp"
 #include "support/game_test.hpp"
 #include "support/run_binary.hpp"
@@ -109,6 +110,58 @@ TEST_F(SaveFileTest, AReadThatFindsNoNumberEndsTheLoad) {
         EXPECT_EQ(game.attack, c.attack) << c.file;
         EXPECT_EQ(game.defense, c.defense) << c.file;
         EXPECT_EQ(game.mp, c.mp) << c.file;
+    }
+}
+
+// Position n of the file is one field of its own, in the file's order; the reset puts every one
+// of them back and leaves the rest of the state alone.
+TEST_F(SaveFileTest, EachValueOfTheFileHasAFieldOfItsOwn) {
+    std::string file;
+    for (int n = 1; n <= 38; ++n) file += std::to_string(n) + "\n";
+    directory_.write(save_file_name, file);
+    load_fresh();
+    const std::int32_t fields[] = {game.attack,   game.defense,      game.mp,         game.max_mp,
+                                   game.hp,       game.max_hp,       game.experience, game.next_level_experience,
+                                   game.level,    game.gold,         game.karma,      game.spells_known,
+                                   game.checksum, game.beggar_helped};
+    for (int n = 1; n <= 14; ++n) EXPECT_EQ(fields[n - 1], n) << "position " << n;
+    for (int n = 0; n <= 20; ++n) EXPECT_EQ(game.champions_beaten[static_cast<std::size_t>(n)], 15 + n);
+    EXPECT_EQ(game.has_elven_cape, 36);
+    EXPECT_EQ(game.has_troll_amulet, 37);
+    EXPECT_EQ(game.has_vampire_blade, 38);
+
+    game.enemy_hp = 99;
+    game.choice = 5;
+    reset_character();
+    GameState expected;
+    expected.enemy_hp = 99;
+    expected.choice = 5;
+    EXPECT_EQ(saved_values(game), saved_values(expected));
+    EXPECT_EQ(game.enemy_hp, 99);
+    EXPECT_EQ(game.choice, 5);
+}
+
+// A file can be checked without loading it: the game being played stays as it is.
+TEST_F(SaveFileTest, CheckingAFileLeavesTheGameAlone) {
+    game.gold = 777;
+    game.champions_beaten[4] = 1;
+    const SavedValues playing = saved_values(game);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool loads;
+        std::int32_t gold;
+    };
+    const Case cases[] = {
+        {"the new character", new_character_file, true, 100},
+        {"an altered gold", "2 2 0 0 20 20 0 100 1 101 0 0 4600 0", false, 101},
+        {"no numbers", "hello", false, 100},
+    };
+    for (const Case& c : cases) {
+        const SavedValues values = parse_save_file(c.bytes);
+        EXPECT_EQ(checksum_matches(values), c.loads) << c.name;
+        EXPECT_EQ(values[9], c.gold) << c.name;
+        EXPECT_EQ(saved_values(game), playing) << c.name;
     }
 }
 
