@@ -13,6 +13,7 @@
 #include "core/save_file.hpp"
 #include "core/saved_fields.hpp"
 #include "platform/platform.hpp"
+#include "platform/testing.hpp"
 #include "support/game_test.hpp"
 #include "support/run_binary.hpp"
 
@@ -23,7 +24,7 @@ namespace {
 class SaveFileTest : public GameInScratchDirectoryTest {
 protected:
     void TearDown() override {
-        platform::fail_file_steps_for_testing({});
+        platform::testing::reset();
         GameInScratchDirectoryTest::TearDown();
     }
     // Loads the file into a fresh state; true when the checksum accepts it.
@@ -179,13 +180,13 @@ TEST_F(SaveFileTest, NegativeValuesRoundTrip) {
 }
 
 TEST_F(SaveFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
-    using platform::FileStep;
+    using platform::testing::Call;
     const std::string old_bytes = "an earlier save\n";
-    const FileStep steps[] = {FileStep::create, FileStep::write, FileStep::sync, FileStep::close, FileStep::rename};
+    const Call steps[] = {Call::open, Call::write, Call::fsync, Call::close, Call::rename};
     const char* reasons[] = {"cannot create", "cannot write", "cannot flush", "cannot close", "cannot replace"};
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         directory_.write(save_file_name, old_bytes);
-        platform::fail_file_steps_for_testing({steps[i]});
+        platform::testing::fail(steps[i], "Kestrune.sav.tmp-*", EIO);
         const auto failure = save_game();
         ASSERT_TRUE(failure.has_value()) << reasons[i];
         EXPECT_NE(failure->reason.find(reasons[i]), std::string::npos) << failure->reason;
@@ -288,7 +289,12 @@ TEST_F(SaveFileTest, ASaveThatCannotKeepTheOldFileReplacesNothing) {
         std::function<void()> clear;
     };
     const Case cases[] = {
-        {"the copy fails", [] { platform::fail_file_steps_for_testing({platform::FileStep::keep_old}); }, [] {}},
+        {"the copy fails",
+         [] {
+             platform::testing::fail(platform::testing::Call::link, save_file_name, EPERM);
+             platform::testing::fail(platform::testing::Call::rename, save_file_name, EIO);
+         },
+         [] {}},
         {"a folder has the copy's name", [&] { fs::create_directory(kept_name); }, [&] { fs::remove(kept_name); }},
     };
     for (const Case& c : cases) {
@@ -313,23 +319,23 @@ TEST_F(SaveFileTest, ASaveThatCannotKeepTheOldFileReplacesNothing) {
 // Where the file system has no hard links, the old file is renamed to the copy right before the
 // new one takes its place, and put back when that fails.
 TEST_F(SaveFileTest, WithoutHardLinksTheOldFileIsKeptByARename) {
-    using platform::FileStep;
     const std::string kept_name = std::string(save_file_name) + kept_file_suffix;
     struct Case {
         const char* name;
-        std::vector<FileStep> failing;
+        bool new_file_moves;
         bool saved;
     };
     const Case cases[] = {
-        {"the save succeeds", {FileStep::hard_link}, true},
-        {"the new file cannot take its place", {FileStep::hard_link, FileStep::rename}, false},
+        {"the save succeeds", true, true},
+        {"the new file cannot take its place", false, false},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(kept_name);
         directory_.write(save_file_name, "not a save");
         ASSERT_FALSE(load_fresh());
         reject_loaded_file();
-        platform::fail_file_steps_for_testing(c.failing);
+        platform::testing::fail(platform::testing::Call::link, save_file_name, EPERM);
+        if (!c.new_file_moves) platform::testing::fail(platform::testing::Call::rename, "Kestrune.sav.tmp-*", EIO);
         const auto failure = save_game();
         EXPECT_EQ(failure.has_value(), !c.saved) << c.name;
         EXPECT_EQ(directory_.read(save_file_name), c.saved ? save_file_text() : "not a save") << c.name;
