@@ -54,6 +54,8 @@ std::optional<Target> find_target(const std::string& path, int& error) {
     for (int links = 0; links <= 40; ++links) {
         if (lstat(target.path.c_str(), &target.status) != 0) {
             if (errno != ENOENT) break;
+            // Nothing at the end of the links: the save makes the file there.
+            target.exists = false;
             return target;
         }
         target.exists = true;
@@ -148,6 +150,8 @@ std::optional<ReplaceFailure> replace_file(const std::string& path, const std::s
     while (written < contents.size()) {
         const ssize_t n = system_calls.write(fd, contents.data() + written, contents.size() - written);
         if (n < 0 && errno == EINTR) continue;
+        // A write that takes nothing sets no error of its own: errno would be a stale one.
+        if (n == 0) errno = EIO;
         if (n <= 0) return abandon("cannot write");
         written += static_cast<std::size_t>(n);
     }

@@ -75,11 +75,13 @@ SmallFile read_small_file(const std::string& path, std::size_t limit) {
         std::string bytes(limit + 1, '\0');
         std::size_t got = 0;
         DWORD n = 1;
+        bool failed = false;  // a read that fails is not the end of the file: the file is not read
         while (got < bytes.size() && n > 0) {
-            if (!ReadFile(handle, bytes.data() + got, static_cast<DWORD>(bytes.size() - got), &n, nullptr)) break;
+            failed = !ReadFile(handle, bytes.data() + got, static_cast<DWORD>(bytes.size() - got), &n, nullptr);
+            if (failed) break;
             got += n;
         }
-        if (n == 0 && got <= limit) {
+        if (!failed && n == 0 && got <= limit) {
             bytes.resize(got);
             file.contents = std::move(bytes);
         }

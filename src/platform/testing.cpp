@@ -65,11 +65,14 @@ int open_call(const char* path, int flags, mode_t mode) {
     if (fd >= 0) open_paths[fd] = path;
     return fd;
 }
+// A planned error of 0 is a call that moves no bytes.
 ssize_t read_call(int fd, void* buffer, std::size_t size) {
-    return fails(Call::read, path_of(fd)) ? -1 : real.read(fd, buffer, size);
+    if (fails(Call::read, path_of(fd))) return errno == 0 ? 0 : -1;
+    return real.read(fd, buffer, size);
 }
 ssize_t write_call(int fd, const void* buffer, std::size_t size) {
-    return fails(Call::write, path_of(fd)) ? -1 : real.write(fd, buffer, size);
+    if (fails(Call::write, path_of(fd))) return errno == 0 ? 0 : -1;
+    return real.write(fd, buffer, size);
 }
 int fsync_call(int fd) { return fails(Call::fsync, path_of(fd)) ? -1 : real.fsync(fd); }
 // A close that fails still closes, as on Linux: the descriptor is gone either way.

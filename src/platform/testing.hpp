@@ -16,7 +16,9 @@ enum class Call { open, read, write, fsync, close, rename, link, unlink, flock }
 // Makes the next `times` calls of `call` on a file whose name matches `name` fail with `error`.
 // `name` is a shell pattern matched against the last part of the path ("Kestrune.sav.tmp-*");
 // for a call on an open file, against the path it was opened by, and "." names the working
-// folder. A rename or a link is matched by the path it starts from.
+// folder. A rename or a link is matched by the path it starts from. An `error` of 0 makes a
+// read or a write take no bytes and return 0, as at the end of a file or on a device that
+// takes nothing.
 void fail(Call call, const std::string& name, int error, int times = 1);
 
 // The letters of the next temporary names, in order; random letters again after them.

@@ -182,18 +182,30 @@ TEST_F(SaveFileTest, NegativeValuesRoundTrip) {
 TEST_F(SaveFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     using platform::testing::Call;
     const std::string old_bytes = "an earlier save\n";
-    const Call steps[] = {Call::open, Call::write, Call::fsync, Call::close, Call::rename};
-    const char* reasons[] = {"cannot create", "cannot write", "cannot flush", "cannot close", "cannot replace"};
-    for (std::size_t i = 0; i < std::size(steps); ++i) {
+    struct Case {
+        Call call;
+        int error;  // 0: the write takes nothing, which sets no error of its own
+        const char* reason;
+    };
+    const Case cases[] = {
+        {Call::open, EIO, "cannot create a temporary file: Input/output error"},
+        {Call::write, ENOSPC, "cannot write: No space left on device"},
+        {Call::write, 0, "cannot write: Input/output error"},
+        {Call::fsync, EIO, "cannot flush to disk: Input/output error"},
+        {Call::close, EIO, "cannot close: Input/output error"},
+        {Call::rename, EIO, "cannot replace the old file: Input/output error"},
+    };
+    for (const Case& c : cases) {
         directory_.write(save_file_name, old_bytes);
-        platform::testing::fail(steps[i], "Kestrune.sav.tmp-*", EIO);
+        platform::testing::fail(c.call, "Kestrune.sav.tmp-*", c.error);
+        errno = EACCES;  // what a write that takes nothing must not report
         const auto failure = save_game();
-        ASSERT_TRUE(failure.has_value()) << reasons[i];
-        EXPECT_NE(failure->reason.find(reasons[i]), std::string::npos) << failure->reason;
-        EXPECT_TRUE(failure->old_file_unchanged) << reasons[i];
-        EXPECT_EQ(directory_.read(save_file_name), old_bytes) << reasons[i];
+        ASSERT_TRUE(failure.has_value()) << c.reason;
+        EXPECT_EQ(failure->reason, c.reason);
+        EXPECT_TRUE(failure->old_file_unchanged) << c.reason;
+        EXPECT_EQ(directory_.read(save_file_name), old_bytes) << c.reason;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1)
-            << "a temporary file was left after: " << reasons[i];
+            << "a temporary file was left after: " << c.reason;
     }
 }
 
@@ -350,6 +362,24 @@ TEST_F(SaveFileTest, WithoutHardLinksTheOldFileIsKeptByARename) {
 
 // A link is followed only to a regular file (or to where one is still to be made); a link to
 // anything else is replaced itself, and what it points to is never touched.
+// A file that did not load and is gone by the time of the save leaves nothing to keep: the save
+// makes the file its link leads to, and the link stays.
+TEST_F(SaveFileTest, ALinkWhoseFileWentAwayIsSavedThrough) {
+    namespace fs = std::filesystem;
+    fs::create_directory("synced");
+    directory_.write("synced/real.sav", "not a save");
+    fs::create_symlink("synced/real.sav", save_file_name);
+    ASSERT_FALSE(load_fresh());
+    reject_loaded_file();
+    fs::remove("synced/real.sav");
+    game.checksum = compute_checksum();
+    const auto failure = save_game();
+    EXPECT_EQ(failure, std::nullopt) << failure->reason;
+    EXPECT_EQ(directory_.read("synced/real.sav"), save_file_text());
+    EXPECT_TRUE(fs::is_symlink(save_file_name));
+    EXPECT_EQ(std::distance(fs::directory_iterator("synced"), fs::directory_iterator()), 1);
+}
+
 TEST_F(SaveFileTest, ALinkIsFollowedOnlyToAFile) {
     namespace fs = std::filesystem;
     struct Case {
