@@ -13,7 +13,7 @@
 //   onSaveNotKept      called with the browser's reason when the storage would not keep a save;
 //                      the game goes on, and the storage and the game's folder are as before
 //   checkOnly          true for a module that only checks save files (checkSave): it plays no
-//                      game and never opens the browser's storage
+//                      game and never opens the browser's storage, so it cannot disturb one
 // The module gives the page:
 //   play()             runs one game; resolves to its exit status
 //   readSave()         the bytes of the game's last save (kept in storage or not), or of the
@@ -148,14 +148,11 @@ async function kestruneKeepSave() {
 
 Module.storageFailure = '';
 Module.preRun = [].concat(Module.preRun || [], () => {
-  FS.mkdir(kestruneFolder);
-  // A module that only checks files keeps them in memory, away from the player's storage.
-  if (!Module.checkOnly) {
-    kestruneGuardStorage();
-    FS.mount(IDBFS, {}, kestruneFolder);
-  }
-  FS.chdir(kestruneFolder);
   if (Module.checkOnly) return;
+  kestruneGuardStorage();
+  FS.mkdir(kestruneFolder);
+  FS.mount(IDBFS, {}, kestruneFolder);
+  FS.chdir(kestruneFolder);
   // The game starts only once the stored folder has been read.
   addRunDependency('kestrune-storage');
   kestruneSync(true).then((failure) => {
@@ -185,16 +182,19 @@ Module.replaceSave = async (bytes) => {
   return Module.storageFailure ? 'it was not readable at the start' : kestruneSync(false);
 };
 
-// The file goes where the game's loader looks for it, in this module's own folder in memory.
+// Bytes given to the game's own loader (web_save_check.cpp), which touches no game.
 Module.checkSave = (bytes) => {
-  FS.writeFile(kestruneSaveFile, bytes);
   const stack = stackSave();
   try {
     const values = stackAlloc(8);
-    const loads = ccall('kestrune_check_save', 'number', ['number', 'number'], [values, values + 4]);
+    const loads = ccall(
+      'kestrune_check_save',
+      'number',
+      ['array', 'number', 'number', 'number'],
+      [bytes, bytes.length, values, values + 4],
+    );
     return { loads: loads === 1, level: HEAP32[values >> 2], gold: HEAP32[(values >> 2) + 1] };
   } finally {
     stackRestore(stack);
-    FS.unlink(kestruneSaveFile);
   }
 };
