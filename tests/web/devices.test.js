@@ -3,6 +3,7 @@
 // screen readers (the accessibility tree and axe-core), the page's settings, leaving with unsaved
 // progress, the offline copy and a new build, and the page opened from disk.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -21,6 +22,7 @@ import {
   scratchDirectory,
   screen,
   screenText,
+  site,
   startServer,
   untilField,
 } from './support.js';
@@ -372,6 +374,55 @@ test('offline: after one visit the page plays with the server gone, and can be i
   await answer(page, '7');
   await page.keyboard.press('x');
   assert.match(await gameOver(page), /saved in this browser/);
+});
+
+// A copy of the built site whose kestrune.css ends with `marker`, put together as the build does.
+function siteWithStyle(t, marker) {
+  const sources = scratchDirectory(t);
+  const built = scratchDirectory(t);
+  const files = fs.readdirSync(site).filter((name) => !name.endsWith('.gz') && name !== 'sw.js');
+  for (const name of files) fs.copyFileSync(path.join(site, name), path.join(sources, name));
+  fs.appendFileSync(path.join(sources, 'kestrune.css'), `/* ${marker} */\n`);
+  const list = files.map((name) => path.join(sources, name)).join('|');
+  execFileSync('cmake', [`-DSITE=${built}`, `-DFILES=${list}`, `-DWORKER=${path.join(root, 'web/sw.js.in')}`, '-P',
+    path.join(root, 'web/site.cmake')]);
+  return built;
+}
+
+test('a new build waits while a game is played, and takes over at the next start', async (t) => {
+  const own = await startServer();
+  t.after(() => own.server.close());
+  own.serve(siteWithStyle(t, 'the first build'));
+  const page = await (await launchBrowser(t)).newPage();
+  const style = () => page.evaluate(async () => (await (await fetch('kestrune.css')).text()).trim().split('\n').at(-1));
+  await openGame(page, own.address);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await reload(page);
+  assert.equal(await style(), '/* the first build */');
+  await pressKey(page);
+  await answer(page, '6');
+
+  // The server gets a new build; the browser finds it, and it waits.
+  own.serve(siteWithStyle(t, 'the second build'));
+  await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    await registration.update();
+    const worker = registration.installing || registration.waiting;
+    if (worker.state !== 'installed') await new Promise((resolve) => worker.addEventListener('statechange', resolve));
+  });
+  assert.equal(await page.evaluate(async () => Boolean((await navigator.serviceWorker.getRegistration()).waiting)), true);
+  // The game goes on with the first build's files.
+  assert.equal(await answer(page, '6'), 'line');
+  assert.ok((await screenText(page)).startsWith('Current level: 1\n'));
+  assert.equal(await style(), '/* the first build */');
+
+  // The next start takes the new build, whole.
+  page.on('dialog', (dialog) => dialog.accept());
+  await page.reload();
+  await page.waitForFunction(() => document.querySelector('main').dataset.waiting === 'key', { timeout: 10000 });
+  assert.equal(await style(), '/* the second build */');
+  assert.match(await screenText(page), /^Save file checksum incorrect/);
+  assert.equal(await page.evaluate(async () => Boolean((await navigator.serviceWorker.getRegistration()).waiting)), false);
 });
 
 test('opened from disk, the page says that it must be served, and how', async (t) => {

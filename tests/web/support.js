@@ -17,10 +17,8 @@ export const nativeGame = path.join(nativeBuild, 'kestrune');
 export const seededGame = path.join(nativeBuild, 'tests/web/kestrune_seeded');
 
 // The shipped site at /, the one whose clock a test sets at /fixed-clock/.
-const sites = [
-  ['/fixed-clock/', path.join(root, 'build/web-test')],
-  ['/', path.join(root, 'build/web')],
-];
+export const site = path.join(root, 'build/web');
+const testSite = path.join(root, 'build/web-test');
 const contentTypes = {
   '.html': 'text/html',
   '.js': 'text/javascript',
@@ -32,10 +30,15 @@ const contentTypes = {
 };
 
 // Serves the sites' files and nothing else, as a static host does: the .gz beside a file when the
-// browser takes gzip (unless `compress` is false). Resolves to the server, its address, and a
-// count of the bytes it has sent (bytes.sent).
+// browser takes gzip (unless `compress` is false). Resolves to the server, its address, a count
+// of the bytes it has sent (bytes.sent), and serve(folder), which puts another site at /.
 export function startServer({ compress = true } = {}) {
   const bytes = { sent: 0 };
+  const sites = [
+    ['/fixed-clock/', testSite],
+    ['/', site],
+  ];
+  const serve = (folder) => (sites[1][1] = folder);
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     const [prefix, folder] = sites.find(([start]) => url.pathname.startsWith(start));
@@ -58,7 +61,7 @@ export function startServer({ compress = true } = {}) {
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () =>
-      resolve({ server, address: `http://127.0.0.1:${server.address().port}`, bytes }),
+      resolve({ server, address: `http://127.0.0.1:${server.address().port}`, bytes, serve }),
     );
   });
 }
