@@ -1,45 +1,109 @@
 // SPDX-License-Identifier: MIT
-// Measures the browser version from outside, in headless Chromium with a fresh profile each run:
-// the bytes of everything the page loads (goal: at most 1 MB) and the time from navigation to the
-// game's first screen (goal: within 1 s). Run by bench/web-measure.sh.
-// Usage: node bench/web_measure.js [--quick]   (--quick: one run, only to check that it all works)
-import { launchBrowser, startServer } from '../tests/web/support.js';
+// Measures the browser version from outside, in headless Chromium with a fresh profile for each
+// visit, each figure against its goal: the bytes of a first visit (its service worker's copy
+// included), the time to the game's first screen on this machine and on a slow link through a
+// compressing server, the time from a key to the next screen, the layout shift while the page
+// loads, and Lighthouse's performance and accessibility scores on its phone profile. Run by
+// bench/web-measure.sh, which installs the pinned Lighthouse (bench/package-lock.json).
+// Usage: node bench/web_measure.js [--quick]   (--quick: one run of each, only to check that it all works)
+import lighthouse from 'lighthouse';
+
+import { launchBrowser, openGame, pressKey, startServer } from '../tests/web/support.js';
 
 const quick = process.argv[2] === '--quick';
 const runs = quick ? 1 : 7;
-const byteGoal = 1000000;
-const timeGoal = 1000;
+const answers = 20;
+const goals = { bytes: 550000, local: 1000, slow: 1500, key: 16, shift: 0.1, performance: 90, accessibility: 100 };
+// A slow mobile link, as Lighthouse's phone profile has it: 1.6 Mbit/s down, 750 kbit/s up, 150 ms.
+const slowLink = { offline: false, latency: 150, downloadThroughput: 1600000 / 8, uploadThroughput: 750000 / 8 };
+const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+const desktop = { width: 1280, height: 800 };
 
-// The moment the terminal first shows the game's text, in milliseconds after navigation began:
-// taken at the first animation frame after the text is in the page.
-function watchFirstScreen() {
+// In the page, before any of its scripts: the moment the game's first screen is complete (the
+// first frame after the page says the game waits), and the layout shifts from the start.
+function watchPage() {
+  globalThis.layoutShift = 0;
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) if (!entry.hadRecentInput) globalThis.layoutShift += entry.value;
+  }).observe({ type: 'layout-shift', buffered: true });
   const observer = new MutationObserver(() => {
-    const rows = document.querySelector('.xterm-rows');
-    if (!rows || !/Press any key|Your choice/.test(rows.textContent)) return;
+    const main = document.querySelector('main');
+    if (!main || !main.dataset.waits) return;
     observer.disconnect();
     requestAnimationFrame(() => (globalThis.firstScreen = performance.now()));
   });
-  observer.observe(document, { childList: true, subtree: true, characterData: true });
+  observer.observe(document, { subtree: true, attributes: true, attributeFilter: ['data-waits'] });
 }
 
-async function measureOnce(address) {
+async function withBrowser(action) {
   const cleanups = [];
   const browser = await launchBrowser({ after: (cleanup) => cleanups.push(cleanup) });
   try {
-    const page = await browser.newPage();
-    const files = new Map();
-    page.on('response', async (response) => {
-      files.set(new URL(response.url()).pathname, (await response.buffer()).length);
-    });
-    await page.evaluateOnNewDocument(watchFirstScreen);
-    await page.goto(`${address}/`);
-    await page.waitForFunction(() => globalThis.firstScreen !== undefined, { timeout: 10000 });
-    const milliseconds = await page.evaluate(() => globalThis.firstScreen);
-    await page.waitForNetworkIdle({ idleTime: 200 });
-    return { milliseconds, files };
+    return await action(browser);
   } finally {
-    for (const cleanup of cleanups) await cleanup();
+    for (const cleanup of cleanups.reverse()) await cleanup();
   }
+}
+
+// One first visit: the time to the first screen, the layout shift a second after it, and the
+// bytes the server sent until the offline copy was made and the network was quiet.
+function visit(served, { viewport = desktop, link = null } = {}) {
+  return withBrowser(async (browser) => {
+    const page = await browser.newPage();
+    await page.setViewport(viewport);
+    if (link) await (await page.createCDPSession()).send('Network.emulateNetworkConditions', link);
+    await page.evaluateOnNewDocument(watchPage);
+    served.bytes.sent = 0;
+    served.bytes.files.clear();
+    await page.goto(`${served.address}/`);
+    await page.waitForFunction(() => globalThis.firstScreen !== undefined, { timeout: 20000 });
+    const milliseconds = await page.evaluate(() => globalThis.firstScreen);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForNetworkIdle({ idleTime: 500 });
+    const shift = await page.evaluate(() => globalThis.layoutShift);
+    return { milliseconds, shift, bytes: served.bytes.sent, files: new Map(served.bytes.files) };
+  });
+}
+
+// The time from Enter to the first frame after the next screen, for `answers` answers of 6 (the
+// stats, a new screen each time), and the part of it before the screen was complete.
+function keyToScreen(served) {
+  return withBrowser(async (browser) => {
+    const page = await browser.newPage();
+    await page.setViewport(desktop);
+    await page.evaluateOnNewDocument(() => {
+      globalThis.latencies = [];
+      let pressed = null;
+      window.addEventListener('keydown', (event) => event.key === 'Enter' && (pressed = event.timeStamp), true);
+      new MutationObserver(() => {
+        if (pressed === null) return;
+        const start = pressed;
+        pressed = null;
+        const complete = performance.now() - start;
+        requestAnimationFrame((frame) => globalThis.latencies.push({ complete, frame: frame - start }));
+      }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-waits'] });
+    });
+    await openGame(page, served.address);
+    await pressKey(page);
+    for (let count = 0; count < answers; count++) {
+      await page.keyboard.type('6');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction((done) => globalThis.latencies.length > done, {}, count);
+    }
+    return page.evaluate(() => globalThis.latencies);
+  });
+}
+
+// Lighthouse on its phone profile (an emulated mid-range phone, a slow link simulated), against
+// the compressing server.
+function lighthouseScores(served) {
+  return withBrowser(async (browser) => {
+    const port = Number(new URL(browser.wsEndpoint()).port);
+    const flags = { port, output: 'json', logLevel: 'error', onlyCategories: ['performance', 'accessibility'] };
+    const { lhr } = await lighthouse(`${served.address}/`, flags);
+    const score = (name) => Math.round(lhr.categories[name].score * 100);
+    return { performance: score('performance'), accessibility: score('accessibility'), version: lhr.lighthouseVersion };
+  });
 }
 
 function verdict(met) {
@@ -47,27 +111,61 @@ function verdict(met) {
   return met ? 'met' : 'MISSED';
 }
 
-const { server, address } = await startServer();
-try {
-  const results = [];
-  for (let run = 0; run < runs; run++) results.push(await measureOnce(address));
-  const { files } = results[0];
-  const total = [...files.values()].reduce((sum, size) => sum + size, 0);
-  console.log(`== the page's files, as loaded by a first visit (${files.size} requests)`);
-  for (const [name, size] of [...files].sort((a, b) => b[1] - a[1])) {
-    console.log(`${String(size).padStart(9)}  ${name}`);
-  }
-  console.log(`${String(total).padStart(9)}  bytes in all: goal at most ${byteGoal} (${verdict(total <= byteGoal)})`);
+const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const milliseconds = (values) => values.map((value) => value.toFixed(0)).join(', ');
 
-  const times = results.map((result) => result.milliseconds).sort((a, b) => a - b);
-  const median = times[Math.floor(times.length / 2)];
-  console.log(`\n== time from navigation to the first screen, ${runs} first visits (fresh profile, empty cache)`);
-  console.log(`runs: ${times.map((time) => time.toFixed(0)).join(', ')} ms`);
-  const slowest = times.at(-1);
-  console.log(
-    `median ${median.toFixed(0)} ms, slowest ${slowest.toFixed(0)} ms: ` +
-      `goal within ${timeGoal} ms (${verdict(slowest <= timeGoal)})`,
-  );
+async function repeat(count, action) {
+  const results = [];
+  for (let run = 0; run < count; run++) results.push(await action());
+  return results;
+}
+
+const plain = await startServer({ compress: false });
+const compressing = await startServer({ compress: true });
+try {
+  const local = await repeat(runs, () => visit(plain));
+  const { files } = local[0];
+  console.log(`== a first visit's files, uncompressed, the offline copy included (${files.size} files)`);
+  const row = (size, text) => console.log(`${String(size).padStart(9)}  ${text}`);
+  for (const [name, size] of [...files].sort((a, b) => b[1] - a[1])) row(size, name);
+  const total = local[0].bytes;
+  row(total, `bytes in all: goal at most ${goals.bytes} (${verdict(total <= goals.bytes)})`);
+
+  const times = local.map((result) => result.milliseconds);
+  console.log(`\n== navigation to the first screen on this machine, ${runs} first visits`);
+  console.log(`runs: ${milliseconds(times)} ms`);
+  const slowest = Math.max(...times);
+  console.log(`median ${median(times).toFixed(0)} ms, slowest ${slowest.toFixed(0)} ms: ` +
+    `goal within ${goals.local} ms (${verdict(slowest <= goals.local)})`);
+
+  const slow = await repeat(runs, () => visit(compressing, { viewport: phone, link: slowLink }));
+  const slowTimes = slow.map((result) => result.milliseconds);
+  console.log(`\n== the same on a phone at 1.6 Mbit/s with 150 ms latency, compressed (${slow[0].bytes} bytes)`);
+  console.log(`runs: ${milliseconds(slowTimes)} ms`);
+  console.log(`median ${median(slowTimes).toFixed(0)} ms: goal within ${goals.slow} ms ` +
+    `(${verdict(median(slowTimes) <= goals.slow)})`);
+
+  const latencies = await keyToScreen(compressing);
+  const frames = latencies.map((latency) => latency.frame);
+  console.log(`\n== Enter to the next screen, ${answers} answers`);
+  console.log(`screen complete: median ${median(latencies.map((latency) => latency.complete)).toFixed(1)} ms`);
+  console.log(`the first frame after it: median ${median(frames).toFixed(1)} ms, slowest ` +
+    `${Math.max(...frames).toFixed(1)} ms: goal one frame, ${goals.key} ms (${verdict(median(frames) <= goals.key)})`);
+
+  const shifts = [...local, ...slow].map((result) => result.shift);
+  const worst = Math.max(...shifts);
+  console.log(`\n== layout shift while the page loads, ${shifts.length} visits (desktop; the phone on the slow link)`);
+  console.log(`largest ${worst.toFixed(3)}: goal below ${goals.shift} (${verdict(worst < goals.shift)})`);
+
+  const scores = await repeat(quick ? 1 : 3, () => lighthouseScores(compressing));
+  const performance = median(scores.map((score) => score.performance));
+  const accessibility = median(scores.map((score) => score.accessibility));
+  console.log(`\n== Lighthouse ${scores[0].version}, phone profile, ${scores.length} runs`);
+  console.log(`performance ${scores.map((score) => score.performance).join(', ')}: median ${performance}, ` +
+    `goal at least ${goals.performance} (${verdict(performance >= goals.performance)})`);
+  console.log(`accessibility ${scores.map((score) => score.accessibility).join(', ')}: median ${accessibility}, ` +
+    `goal ${goals.accessibility} (${verdict(accessibility >= goals.accessibility)})`);
 } finally {
-  server.close();
+  plain.server.close();
+  compressing.server.close();
 }

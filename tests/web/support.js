@@ -31,9 +31,10 @@ const contentTypes = {
 
 // Serves the sites' files and nothing else, as a static host does: the .gz beside a file when the
 // browser takes gzip (unless `compress` is false). Resolves to the server, its address, a count
-// of the bytes it has sent (bytes.sent), and serve(folder), which puts another site at /.
+// of the bytes it has sent (bytes.sent, and bytes.files by path), and serve(folder), which puts
+// another site at /.
 export function startServer({ compress = true } = {}) {
-  const bytes = { sent: 0 };
+  const bytes = { sent: 0, files: new Map() };
   const sites = [
     ['/fixed-clock/', testSite],
     ['/', site],
@@ -56,6 +57,7 @@ export function startServer({ compress = true } = {}) {
     }
     headers['Content-Length'] = fs.statSync(served).size;
     bytes.sent += headers['Content-Length'];
+    bytes.files.set(url.pathname, (bytes.files.get(url.pathname) || 0) + headers['Content-Length']);
     response.writeHead(200, headers);
     fs.createReadStream(served).pipe(response);
   });
