@@ -117,9 +117,9 @@ test('touch: a tap answers a menu, a tap on the screen ends a pause, and the fie
   assert.equal(await openGame(page, address), 'key');
   // A tap on the screen ends the pause, but not one that ends a selection of text.
   const box = await (await page.$('#screen')).boundingBox();
-  await page.mouse.move(box.x + 20, box.y + 15);
+  await page.mouse.move(box.x + 20, box.y + 100);
   await page.mouse.down();
-  await page.mouse.move(box.x + 200, box.y + 15, { steps: 5 });
+  await page.mouse.move(box.x + 200, box.y + 100, { steps: 5 });
   await page.mouse.up();
   assert.notEqual(await page.evaluate(() => String(document.getSelection())), '');
   assert.equal(await page.$eval('main', (main) => main.dataset.waiting), 'key');
@@ -335,7 +335,7 @@ test('leaving with unsaved progress asks first; after Save and quit it does not'
   assert.match(await page.$eval('#save-info', (info) => info.textContent), /^No character is saved/);
   const asked = new Promise((resolve) => page.once('dialog', resolve));
   await page.evaluate(() => location.reload());
-  await asked;
+  await Promise.race([asked, new Promise((resolve) => setTimeout(resolve, 3000))]);
   assert.deepEqual(questions, ['beforeunload']);
   // Dismissed: the game is still there, waiting.
   assert.ok((await screenText(page)).startsWith('Current level: 1\n'));
