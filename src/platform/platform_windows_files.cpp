@@ -57,6 +57,13 @@ std::string target_of(const std::string& path) {
     return target.empty() ? path : target;
 }
 
+// The full path of `path`, which ReplaceFile needs; `path` itself where there is none.
+std::string full_path(const std::string& path) {
+    char full[4 * MAX_PATH];
+    const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return length > 0 && length < sizeof full ? std::string(full, length) : path;
+}
+
 std::uint64_t joined(DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; }
 
 // What is at `path` now, as read_small_file describes it. A file that another program holds
@@ -208,12 +215,13 @@ Replaced replace_file(const std::string& path, const Replacement& replacement) {
         if (!copy) return discard("cannot keep a copy of the old file");
     }
     // ReplaceFile gives the new file the old one's ACLs and attributes; with no old file left at
-    // the name, the new one moves there.
-    const bool replaced =
-        now.found && (!copy || !copy->moved)
-            ? ReplaceFileA(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                           nullptr) != 0
-            : MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    // the name, the new one moves there. A folder is never handed to ReplaceFile, which would move
+    // it aside: the move fails on it and says so.
+    const bool old_file_stays = now.found && now.identity.kind == 0 && (!copy || !copy->moved);
+    const bool replaced = old_file_stays ? ReplaceFileA(full_path(target).c_str(), full_path(temporary).c_str(),
+                                                        nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+                                         : MoveFileExA(temporary.c_str(), target.c_str(),
+                                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (!replaced) {
         const DWORD error = GetLastError();
         const bool restored =
