@@ -226,7 +226,10 @@ TEST(SavePromises, ASaveThatCannotBeReadIsLeftAlone) {
     };
     const Case cases[] = {
         {"a save the player may write but not read", true, "exec \"$GAME\"", "Permission denied"},
-        {"too many open files", false, "ulimit -n 4; exec \"$GAME\"", "Too many open files"},
+        // As under prlimit --nofile=4; the test build's failure, since the sanitizers' own
+        // runtime needs descriptors that so low a limit would refuse.
+        {"too many open files", false, "KESTRUNE_FAULTS=open:Kestrune.sav:EMFILE exec \"$KESTRUNE_WITH_FAULTS\"",
+         "Too many open files"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
