@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "core/saved_fields.hpp"
 #include "platform/platform.hpp"
 
 namespace kestrune {
@@ -24,8 +26,13 @@ inline constexpr std::size_t largest_save_file = std::size_t{64} * 1024;
 // the folder's lock, so that no other game's save is in progress.
 void remove_interrupted_saves();
 
-// Reads the file into the saved fields as far as it holds numbers; reports nothing. A FIFO, a
-// device, a folder or a file over the size limit holds no numbers.
+// The values a save file's bytes hold, read over `values` as far as the bytes hold numbers: the
+// first read that finds none leaves that value and every later one as it was. Touches nothing
+// else, so a file can be checked (checksum_matches) without touching the game being played.
+SavedValues parse_save_file(std::string_view bytes, SavedValues values = saved_values(GameState{}));
+
+// Reads the file into the saved fields of the game as far as it holds numbers; reports nothing.
+// A FIFO, a device, a folder or a file over the size limit holds no numbers.
 void load_game();
 
 // Marks the file that the last load found, if any, as one that did not load: the save that

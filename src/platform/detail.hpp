@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -12,15 +13,16 @@
 
 namespace kestrune::platform::detail {
 
-// True when a test asked this step to fail; sets errno as the system would have.
-bool injected(FileStep step);
-
 // "what: the system's reason for error".
 inline std::string failure(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
 
 // A fresh temporary name for replacing `file`, in its folder: the name plus ".tmp-" and twelve
 // random letters and digits, so that no one can plant a file there in advance.
 std::string temporary_name(const std::string& file);
+
+// Where those letters come from: `count` letters and digits from the system's entropy, unless a
+// test scripts them.
+extern std::string (*temporary_letters)(std::size_t count);
 
 // The file that replace_file(path) replaces: `path` itself, or the file its links lead to.
 // Each platform resolves links in its own way.

@@ -7,7 +7,6 @@
 #include <optional>
 #include <streambuf>
 #include <string>
-#include <vector>
 
 namespace kestrune::platform {
 
@@ -47,10 +46,6 @@ inline constexpr const char* text_line_end = "\r\n";
 #else
 inline constexpr const char* text_line_end = "\n";
 #endif
-
-// The steps of the save's file work, in order; tests make them fail. `hard_link` fails as on a
-// file system without hard links, where the old file is kept by a rename instead.
-enum class FileStep { lock, create, write, sync, close, keep_old, hard_link, rename };
 
 // What reading a file that must be small and regular found.
 struct SmallFile {
@@ -97,9 +92,5 @@ struct FolderLock {
 };
 FolderLock lock_working_folder();
 void unlock_working_folder();
-
-// For tests: make each of the given steps fail once, the next time it runs, as the disk or the
-// file system would; an empty list clears them.
-void fail_file_steps_for_testing(const std::vector<FileStep>& steps);
 
 }  // namespace kestrune::platform

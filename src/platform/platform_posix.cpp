@@ -35,8 +35,8 @@ extern "C" void restore_and_reraise(int signal_number) {
 // The signals whose default action would leave the terminal in single-key mode.
 constexpr int restoring_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP};
 
-struct sigaction restoring;  // the handler above, for every signal that was not ignored
-bool stop_restores;          // SIGTSTP was not ignored, so Ctrl-Z gets that handler
+struct sigaction restoring;                // the handler above, for every signal that was not ignored
+volatile std::sig_atomic_t stop_restores;  // SIGTSTP was not ignored, so Ctrl-Z gets that handler
 
 // The program continues after a stop: single keys again, and the next Ctrl-Z is handled as the
 // first was (restore_and_reraise left SIGTSTP at its default action).

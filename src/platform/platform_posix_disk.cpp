@@ -8,22 +8,24 @@
 #include <string>
 
 #include "platform/posix_files.hpp"
+#include "platform/system_calls.hpp"
 
 namespace kestrune::platform {
 
 using detail::open_file;
+using detail::system_calls;
 
 namespace detail {
 
-bool flush_file(int fd) { return fsync(fd) == 0; }
+bool flush_file(int fd) { return system_calls.fsync(fd) == 0; }
 
 // The new file is already in place, so a folder that cannot be synced (some file systems
 // refuse) does not turn the save into a failure.
 std::optional<std::string> make_folder_durable(const std::string& folder) {
     const int directory = open_file(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
     if (directory >= 0) {
-        fsync(directory);
-        close(directory);
+        system_calls.fsync(directory);
+        system_calls.close(directory);
     }
     return std::nullopt;
 }

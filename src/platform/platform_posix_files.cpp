@@ -13,12 +13,13 @@
 #include <cstdint>
 
 #include "platform/detail.hpp"
+#include "platform/system_calls.hpp"
 
 namespace kestrune::platform {
 
 using detail::failure;
-using detail::injected;
 using detail::open_file;
+using detail::system_calls;
 using detail::temporary_name;
 
 namespace {
@@ -32,7 +33,7 @@ std::string folder_prefix(const std::string& path) {
 ssize_t read_retrying(int fd, char* buffer, std::size_t size) {
     ssize_t n = 0;
     do {
-        n = read(fd, buffer, size);
+        n = system_calls.read(fd, buffer, size);
     } while (n < 0 && errno == EINTR);
     return n;
 }
@@ -53,6 +54,8 @@ std::optional<Target> find_target(const std::string& path, int& error) {
     for (int links = 0; links <= 40; ++links) {
         if (lstat(target.path.c_str(), &target.status) != 0) {
             if (errno != ENOENT) break;
+            // Nothing at the end of the links: the save makes the file there.
+            target.exists = false;
             return target;
         }
         target.exists = true;
@@ -76,8 +79,8 @@ std::optional<Target> find_target(const std::string& path, int& error) {
 // Keeps `file` as `copy` (replacing an older copy) with a hard link, so that the save's own name
 // never goes missing. False where that fails, as on file systems without hard links.
 bool keep_by_link(const std::string& file, const std::string& copy) {
-    unlink(copy.c_str());
-    return !injected(FileStep::hard_link) && linkat(AT_FDCWD, file.c_str(), AT_FDCWD, copy.c_str(), 0) == 0;
+    system_calls.unlink(copy.c_str());
+    return system_calls.link(file.c_str(), copy.c_str()) == 0;
 }
 
 }  // namespace
@@ -108,7 +111,7 @@ SmallFile read_small_file(const std::string& path, std::size_t limit) {
             file.contents = std::move(bytes);
         }
     }
-    close(fd);
+    system_calls.close(fd);
     return file;
 }
 
@@ -125,7 +128,6 @@ std::optional<ReplaceFailure> replace_file(const std::string& path, const std::s
     const bool regular = target->exists && S_ISREG(target->status.st_mode);
 
     // A fresh name, created here and now: a file or link planted under any name is never opened.
-    if (injected(FileStep::create)) return failed("cannot create a temporary file", errno);
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
@@ -140,39 +142,38 @@ std::optional<ReplaceFailure> replace_file(const std::string& path, const std::s
 
     const auto abandon = [&](const char* what) {
         const int cause = errno;
-        close(fd);
-        unlink(temporary.c_str());
+        system_calls.close(fd);
+        system_calls.unlink(temporary.c_str());
         return failed(what, cause);
     };
     std::size_t written = 0;
     while (written < contents.size()) {
-        if (injected(FileStep::write)) return abandon("cannot write");
-        const ssize_t n = write(fd, contents.data() + written, contents.size() - written);
+        const ssize_t n = system_calls.write(fd, contents.data() + written, contents.size() - written);
         if (n < 0 && errno == EINTR) continue;
+        // A write that takes nothing sets no error of its own: errno would be a stale one.
+        if (n == 0) errno = EIO;
         if (n <= 0) return abandon("cannot write");
         written += static_cast<std::size_t>(n);
     }
-    if (injected(FileStep::sync) || !detail::flush_file(fd)) return abandon("cannot flush to disk");
+    if (!detail::flush_file(fd)) return abandon("cannot flush to disk");
     const auto discard = [&](const char* what, bool unchanged = true) {
         const int cause = errno;
-        unlink(temporary.c_str());
+        system_calls.unlink(temporary.c_str());
         return failed(what, cause, unchanged);
     };
-    const bool closed = close(fd) == 0;
-    if (injected(FileStep::close) || !closed) return discard("cannot close");
+    if (system_calls.close(fd) != 0) return discard("cannot close");
 
     // A folder in the way is never moved: the rename below fails on it and says so.
     const bool keep = keep_old_suffix && target->exists && !S_ISDIR(target->status.st_mode);
     const std::string copy = target->path + keep_old_suffix.value_or("");
-    if (keep && injected(FileStep::keep_old)) return discard("cannot keep a copy of the old file");
     // Without a hard link the old file is renamed to the copy right before the new one takes its
     // place. A crash between the two renames leaves the copy and no save; the old file did not
     // load, so only this save is lost, as in a crash before it.
     const bool rename_away = keep && !keep_by_link(target->path, copy);
-    if (rename_away && rename(target->path.c_str(), copy.c_str()) != 0)
+    if (rename_away && system_calls.rename(target->path.c_str(), copy.c_str()) != 0)
         return discard("cannot keep a copy of the old file");
-    if (injected(FileStep::rename) || rename(temporary.c_str(), target->path.c_str()) != 0) {
-        const bool restored = !rename_away || rename(copy.c_str(), target->path.c_str()) == 0;
+    if (system_calls.rename(temporary.c_str(), target->path.c_str()) != 0) {
+        const bool restored = !rename_away || system_calls.rename(copy.c_str(), target->path.c_str()) == 0;
         return discard("cannot replace the old file", restored);
     }
     if (auto reason = detail::make_folder_durable(folder_prefix(target->path)))
@@ -188,15 +189,15 @@ namespace detail {
 // kept taken by /dev/null opened read-only instead, so writes to that stream still fail.
 int open_file(const std::string& path, int flags, mode_t mode) {
     for (;;) {
-        const int fd = open(path.c_str(), flags | O_CLOEXEC, mode);
+        const int fd = system_calls.open(path.c_str(), flags | O_CLOEXEC, mode);
         if (fd < 0 && errno == EINTR) continue;
         if (fd < 0 || fd > STDERR_FILENO) return fd;
         const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
         const int error = errno;
-        close(fd);
+        system_calls.close(fd);
         open("/dev/null", O_RDONLY);  // open takes the lowest free number: the one just closed
         if (moved >= 0) return moved;
-        if ((flags & O_EXCL) != 0) unlink(path.c_str());
+        if ((flags & O_EXCL) != 0) system_calls.unlink(path.c_str());
         errno = error;
         return -1;
     }

@@ -8,14 +8,14 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/detail.hpp"
 #include "platform/platform.hpp"
 #include "platform/posix_files.hpp"
+#include "platform/system_calls.hpp"
 
 namespace kestrune::platform {
 
-using detail::injected;
 using detail::open_file;
+using detail::system_calls;
 
 namespace {
 
@@ -25,17 +25,13 @@ int folder_lock = -1;
 
 FolderLock lock_working_folder() {
     FolderLock lock;
-    if (injected(FileStep::lock)) {
-        lock.reason = std::strerror(errno);
-        return lock;
-    }
     // flock on the folder itself: no lock file to leave behind, and the system drops the lock
     // when the process ends, however it ends.
     const int fd = open_file(".", O_RDONLY | O_DIRECTORY);
     int result = -1;
     if (fd >= 0) {
         do {
-            result = flock(fd, LOCK_EX | LOCK_NB);
+            result = system_calls.flock(fd, LOCK_EX | LOCK_NB);
         } while (result != 0 && errno == EINTR);
     }
     if (result == 0) {
@@ -44,7 +40,7 @@ FolderLock lock_working_folder() {
         return lock;
     }
     const int error = errno;
-    if (fd >= 0) close(fd);
+    if (fd >= 0) system_calls.close(fd);
     if (error == EWOULDBLOCK) {
         lock.status = LockStatus::held_by_another;
     } else {
@@ -55,7 +51,7 @@ FolderLock lock_working_folder() {
 
 void unlock_working_folder() {
     if (folder_lock < 0) return;
-    close(folder_lock);
+    system_calls.close(folder_lock);
     folder_lock = -1;
 }
 

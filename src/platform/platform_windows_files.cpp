@@ -13,7 +13,6 @@
 
 namespace kestrune::platform {
 
-using detail::injected;
 using detail::temporary_name;
 
 namespace {
@@ -35,15 +34,6 @@ std::string windows_reason(DWORD code) {
 
 // "what: the system's reason" for the call that just failed.
 std::string failure(const char* what) { return std::string(what) + ": " + windows_reason(GetLastError()); }
-
-// True when a test made this step fail; the last error then says why, as the system would.
-bool injected_here(FileStep step) {
-    if (!injected(step)) return false;
-    SetLastError(step == FileStep::write  ? ERROR_DISK_FULL
-                 : step == FileStep::lock ? ERROR_LOCK_VIOLATION
-                                          : ERROR_IO_DEVICE);
-    return true;
-}
 
 // The file a save at `path` replaces: `path` itself, or the regular file a link there leads to,
 // so that the link stays.
@@ -85,11 +75,13 @@ SmallFile read_small_file(const std::string& path, std::size_t limit) {
         std::string bytes(limit + 1, '\0');
         std::size_t got = 0;
         DWORD n = 1;
+        bool failed = false;  // a read that fails is not the end of the file: the file is not read
         while (got < bytes.size() && n > 0) {
-            if (!ReadFile(handle, bytes.data() + got, static_cast<DWORD>(bytes.size() - got), &n, nullptr)) break;
+            failed = !ReadFile(handle, bytes.data() + got, static_cast<DWORD>(bytes.size() - got), &n, nullptr);
+            if (failed) break;
             got += n;
         }
-        if (n == 0 && got <= limit) {
+        if (!failed && n == 0 && got <= limit) {
             bytes.resize(got);
             file.contents = std::move(bytes);
         }
@@ -109,7 +101,6 @@ std::optional<ReplaceFailure> replace_file(const std::string& path, const std::s
     };
 
     // CREATE_NEW on a fresh name: a file or link planted under any name is never opened.
-    if (injected_here(FileStep::create)) return failed(failure("cannot create a temporary file"));
     std::string temporary;
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
@@ -134,26 +125,21 @@ std::optional<ReplaceFailure> replace_file(const std::string& path, const std::s
     while (written < contents.size()) {
         const auto chunk = static_cast<DWORD>(std::min<std::size_t>(contents.size() - written, 1u << 30));
         DWORD n = 0;
-        if (injected_here(FileStep::write) || !WriteFile(file, contents.data() + written, chunk, &n, nullptr) || n == 0)
-            return abandon("cannot write");
+        if (!WriteFile(file, contents.data() + written, chunk, &n, nullptr) || n == 0) return abandon("cannot write");
         written += n;
     }
-    if (injected_here(FileStep::sync) || !FlushFileBuffers(file)) return abandon("cannot flush to disk");
-    const bool closed = CloseHandle(file) != 0;
-    if (injected_here(FileStep::close) || !closed) return discard("cannot close");
+    if (!FlushFileBuffers(file)) return abandon("cannot flush to disk");
+    if (!CloseHandle(file)) return discard("cannot close");
 
     // A folder in the way is never moved: the move below fails on it and says so. Without a hard
     // link the old file is moved to the copy right before the new one takes its place.
     const bool keep = keep_old_suffix && had_file;
     const std::string copy = target + keep_old_suffix.value_or("");
-    if (keep && injected_here(FileStep::keep_old)) return discard("cannot keep a copy of the old file");
     if (keep) DeleteFileA(copy.c_str());
-    const bool move_away =
-        keep && (injected_here(FileStep::hard_link) || !CreateHardLinkA(copy.c_str(), target.c_str(), nullptr));
+    const bool move_away = keep && !CreateHardLinkA(copy.c_str(), target.c_str(), nullptr);
     if (move_away && !MoveFileExA(target.c_str(), copy.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return discard("cannot keep a copy of the old file");
-    if (injected_here(FileStep::rename) ||
-        !MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = GetLastError();
         const bool restored = !move_away || MoveFileExA(copy.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
         SetLastError(error);
@@ -166,10 +152,8 @@ FolderLock lock_working_folder() {
     FolderLock lock;
     // A lock file that no other process may open while this one runs, deleted by the system when
     // the game ends, however it ends.
-    HANDLE file = INVALID_HANDLE_VALUE;
-    if (!injected_here(FileStep::lock))
-        file = CreateFileA("Kestrune.lock", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    HANDLE file = CreateFileA("Kestrune.lock", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         folder_lock = file;
         lock.status = LockStatus::held;

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The names of the save's temporary files, the same on every system, and their removal after a
-// crash; and, for now, the failures tests inject into the save's file work.
+// crash.
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <random>
@@ -17,12 +16,16 @@ namespace kestrune::platform {
 
 namespace {
 
-unsigned injected_failures = 0;  // one bit per FileStep
-
-unsigned bit_of(FileStep step) { return 1u << static_cast<unsigned>(step); }
-
 constexpr std::string_view temporary_infix = ".tmp-";
 constexpr std::size_t temporary_random_length = 12;
+
+std::string random_letters(std::size_t count) {
+    static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::random_device entropy;
+    std::string letters;
+    for (std::size_t i = 0; i < count; ++i) letters += alphabet[entropy() % alphabet.size()];
+    return letters;
+}
 
 // True when `name` is a temporary name that temporary_name gives for a file named `base`.
 bool is_temporary_of(const std::string& name, const std::string& base) {
@@ -51,30 +54,13 @@ void remove_in_folder_of(const std::filesystem::path& file, Test is_leftover) {
 
 namespace detail {
 
-bool injected(FileStep step) {
-    if ((injected_failures & bit_of(step)) == 0) return false;
-    injected_failures &= ~bit_of(step);
-    errno = step == FileStep::write       ? ENOSPC
-            : step == FileStep::lock      ? ENOLCK
-            : step == FileStep::hard_link ? EPERM
-                                          : EIO;
-    return true;
-}
+std::string (*temporary_letters)(std::size_t count) = random_letters;
 
 std::string temporary_name(const std::string& file) {
-    static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::random_device entropy;
-    std::string name = file + std::string(temporary_infix);
-    for (std::size_t i = 0; i < temporary_random_length; ++i) name += alphabet[entropy() % alphabet.size()];
-    return name;
+    return file + std::string(temporary_infix) + temporary_letters(temporary_random_length);
 }
 
 }  // namespace detail
-
-void fail_file_steps_for_testing(const std::vector<FileStep>& steps) {
-    injected_failures = 0;
-    for (const FileStep step : steps) injected_failures |= bit_of(step);
-}
 
 void remove_leftover_temporaries(const std::string& path) {
     const std::filesystem::path file(path);

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "core/save_file.hpp"
+#include "core/saved_fields.hpp"
 #include "platform/platform.hpp"
+#include "platform/testing.hpp"
 #include "support/game_test.hpp"
 #include "support/run_binary.hpp"
 
@@ -22,7 +24,7 @@ namespace {
 class SaveFileTest : public GameInScratchDirectoryTest {
 protected:
     void TearDown() override {
-        platform::fail_file_steps_for_testing({});
+        platform::testing::reset();
         GameInScratchDirectoryTest::TearDown();
     }
     // Loads the file into a fresh state; true when the checksum accepts it.
@@ -112,6 +114,58 @@ TEST_F(SaveFileTest, AReadThatFindsNoNumberEndsTheLoad) {
     }
 }
 
+// Position n of the file is one field of its own, in the file's order; the reset puts every one
+// of them back and leaves the rest of the state alone.
+TEST_F(SaveFileTest, EachValueOfTheFileHasAFieldOfItsOwn) {
+    std::string file;
+    for (int n = 1; n <= 38; ++n) file += std::to_string(n) + "\n";
+    directory_.write(save_file_name, file);
+    load_fresh();
+    const std::int32_t fields[] = {game.attack,   game.defense,      game.mp,         game.max_mp,
+                                   game.hp,       game.max_hp,       game.experience, game.next_level_experience,
+                                   game.level,    game.gold,         game.karma,      game.spells_known,
+                                   game.checksum, game.beggar_helped};
+    for (int n = 1; n <= 14; ++n) EXPECT_EQ(fields[n - 1], n) << "position " << n;
+    for (int n = 0; n <= 20; ++n) EXPECT_EQ(game.champions_beaten[static_cast<std::size_t>(n)], 15 + n);
+    EXPECT_EQ(game.has_elven_cape, 36);
+    EXPECT_EQ(game.has_troll_amulet, 37);
+    EXPECT_EQ(game.has_vampire_blade, 38);
+
+    game.enemy_hp = 99;
+    game.choice = 5;
+    reset_character();
+    GameState expected;
+    expected.enemy_hp = 99;
+    expected.choice = 5;
+    EXPECT_EQ(saved_values(game), saved_values(expected));
+    EXPECT_EQ(game.enemy_hp, 99);
+    EXPECT_EQ(game.choice, 5);
+}
+
+// A file can be checked without loading it: the game being played stays as it is.
+TEST_F(SaveFileTest, CheckingAFileLeavesTheGameAlone) {
+    game.gold = 777;
+    game.champions_beaten[4] = 1;
+    const SavedValues playing = saved_values(game);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool loads;
+        std::int32_t gold;
+    };
+    const Case cases[] = {
+        {"the new character", new_character_file, true, 100},
+        {"an altered gold", "2 2 0 0 20 20 0 100 1 101 0 0 4600 0", false, 101},
+        {"no numbers", "hello", false, 100},
+    };
+    for (const Case& c : cases) {
+        const SavedValues values = parse_save_file(c.bytes);
+        EXPECT_EQ(checksum_matches(values), c.loads) << c.name;
+        EXPECT_EQ(values[9], c.gold) << c.name;
+        EXPECT_EQ(saved_values(game), playing) << c.name;
+    }
+}
+
 TEST_F(SaveFileTest, NegativeValuesRoundTrip) {
     game.karma = -250;
     game.hp = -3;
@@ -126,20 +180,32 @@ TEST_F(SaveFileTest, NegativeValuesRoundTrip) {
 }
 
 TEST_F(SaveFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
-    using platform::FileStep;
+    using platform::testing::Call;
     const std::string old_bytes = "an earlier save\n";
-    const FileStep steps[] = {FileStep::create, FileStep::write, FileStep::sync, FileStep::close, FileStep::rename};
-    const char* reasons[] = {"cannot create", "cannot write", "cannot flush", "cannot close", "cannot replace"};
-    for (std::size_t i = 0; i < std::size(steps); ++i) {
+    struct Case {
+        Call call;
+        int error;  // 0: the write takes nothing, which sets no error of its own
+        const char* reason;
+    };
+    const Case cases[] = {
+        {Call::open, EIO, "cannot create a temporary file: Input/output error"},
+        {Call::write, ENOSPC, "cannot write: No space left on device"},
+        {Call::write, 0, "cannot write: Input/output error"},
+        {Call::fsync, EIO, "cannot flush to disk: Input/output error"},
+        {Call::close, EIO, "cannot close: Input/output error"},
+        {Call::rename, EIO, "cannot replace the old file: Input/output error"},
+    };
+    for (const Case& c : cases) {
         directory_.write(save_file_name, old_bytes);
-        platform::fail_file_steps_for_testing({steps[i]});
+        platform::testing::fail(c.call, "Kestrune.sav.tmp-*", c.error);
+        errno = EACCES;  // what a write that takes nothing must not report
         const auto failure = save_game();
-        ASSERT_TRUE(failure.has_value()) << reasons[i];
-        EXPECT_NE(failure->reason.find(reasons[i]), std::string::npos) << failure->reason;
-        EXPECT_TRUE(failure->old_file_unchanged) << reasons[i];
-        EXPECT_EQ(directory_.read(save_file_name), old_bytes) << reasons[i];
+        ASSERT_TRUE(failure.has_value()) << c.reason;
+        EXPECT_EQ(failure->reason, c.reason);
+        EXPECT_TRUE(failure->old_file_unchanged) << c.reason;
+        EXPECT_EQ(directory_.read(save_file_name), old_bytes) << c.reason;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1)
-            << "a temporary file was left after: " << reasons[i];
+            << "a temporary file was left after: " << c.reason;
     }
 }
 
@@ -235,7 +301,12 @@ TEST_F(SaveFileTest, ASaveThatCannotKeepTheOldFileReplacesNothing) {
         std::function<void()> clear;
     };
     const Case cases[] = {
-        {"the copy fails", [] { platform::fail_file_steps_for_testing({platform::FileStep::keep_old}); }, [] {}},
+        {"the copy fails",
+         [] {
+             platform::testing::fail(platform::testing::Call::link, save_file_name, EPERM);
+             platform::testing::fail(platform::testing::Call::rename, save_file_name, EIO);
+         },
+         [] {}},
         {"a folder has the copy's name", [&] { fs::create_directory(kept_name); }, [&] { fs::remove(kept_name); }},
     };
     for (const Case& c : cases) {
@@ -260,23 +331,23 @@ TEST_F(SaveFileTest, ASaveThatCannotKeepTheOldFileReplacesNothing) {
 // Where the file system has no hard links, the old file is renamed to the copy right before the
 // new one takes its place, and put back when that fails.
 TEST_F(SaveFileTest, WithoutHardLinksTheOldFileIsKeptByARename) {
-    using platform::FileStep;
     const std::string kept_name = std::string(save_file_name) + kept_file_suffix;
     struct Case {
         const char* name;
-        std::vector<FileStep> failing;
+        bool new_file_moves;
         bool saved;
     };
     const Case cases[] = {
-        {"the save succeeds", {FileStep::hard_link}, true},
-        {"the new file cannot take its place", {FileStep::hard_link, FileStep::rename}, false},
+        {"the save succeeds", true, true},
+        {"the new file cannot take its place", false, false},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(kept_name);
         directory_.write(save_file_name, "not a save");
         ASSERT_FALSE(load_fresh());
         reject_loaded_file();
-        platform::fail_file_steps_for_testing(c.failing);
+        platform::testing::fail(platform::testing::Call::link, save_file_name, EPERM);
+        if (!c.new_file_moves) platform::testing::fail(platform::testing::Call::rename, "Kestrune.sav.tmp-*", EIO);
         const auto failure = save_game();
         EXPECT_EQ(failure.has_value(), !c.saved) << c.name;
         EXPECT_EQ(directory_.read(save_file_name), c.saved ? save_file_text() : "not a save") << c.name;
@@ -291,6 +362,24 @@ TEST_F(SaveFileTest, WithoutHardLinksTheOldFileIsKeptByARename) {
 
 // A link is followed only to a regular file (or to where one is still to be made); a link to
 // anything else is replaced itself, and what it points to is never touched.
+// A file that did not load and is gone by the time of the save leaves nothing to keep: the save
+// makes the file its link leads to, and the link stays.
+TEST_F(SaveFileTest, ALinkWhoseFileWentAwayIsSavedThrough) {
+    namespace fs = std::filesystem;
+    fs::create_directory("synced");
+    directory_.write("synced/real.sav", "not a save");
+    fs::create_symlink("synced/real.sav", save_file_name);
+    ASSERT_FALSE(load_fresh());
+    reject_loaded_file();
+    fs::remove("synced/real.sav");
+    game.checksum = compute_checksum();
+    const auto failure = save_game();
+    EXPECT_EQ(failure, std::nullopt) << failure->reason;
+    EXPECT_EQ(directory_.read("synced/real.sav"), save_file_text());
+    EXPECT_TRUE(fs::is_symlink(save_file_name));
+    EXPECT_EQ(std::distance(fs::directory_iterator("synced"), fs::directory_iterator()), 1);
+}
+
 TEST_F(SaveFileTest, ALinkIsFollowedOnlyToAFile) {
     namespace fs = std::filesystem;
     struct Case {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/save_file.hpp"
-#include "platform/platform.hpp"
+#include "platform/testing.hpp"
 #include "program/game.hpp"
 #include "support/game_test.hpp"
 #include "support/run_binary.hpp"
@@ -20,7 +20,7 @@ namespace {
 class WholeGameTest : public GameInScratchDirectoryTest {
 protected:
     void TearDown() override {
-        platform::fail_file_steps_for_testing({});
+        platform::testing::reset();
         GameInScratchDirectoryTest::TearDown();
     }
     // Plays a whole game with a fixed seed; returns the exit status.
@@ -42,17 +42,18 @@ protected:
 // it was: saved again, nothing of the session is lost; when the input ends instead, the status
 // says that nothing was saved.
 TEST_F(WholeGameTest, ASaveThatFailsAtAnyStepReturnsToTheVillageAndKeepsTheOldFile) {
-    using platform::FileStep;
+    using platform::testing::Call;
     struct Case {
-        FileStep step;
+        Call call;
+        int error;
         const char* reason;
     };
     const Case cases[] = {
-        {FileStep::create, "cannot create a temporary file: Input/output error"},
-        {FileStep::write, "cannot write: No space left on device"},
-        {FileStep::sync, "cannot flush to disk: Input/output error"},
-        {FileStep::close, "cannot close: Input/output error"},
-        {FileStep::rename, "cannot replace the old file: Input/output error"},
+        {Call::open, EIO, "cannot create a temporary file: Input/output error"},
+        {Call::write, ENOSPC, "cannot write: No space left on device"},
+        {Call::fsync, EIO, "cannot flush to disk: Input/output error"},
+        {Call::close, EIO, "cannot close: Input/output error"},
+        {Call::rename, EIO, "cannot replace the old file: Input/output error"},
     };
     // A character with 1000 gold who buys a weapon before saving, so the new file would differ.
     const std::string old_save = "2\n2\n0\n0\n20\n20\n0\n100\n1\n1000\n0\n0\n45100\n0";
@@ -60,7 +61,7 @@ TEST_F(WholeGameTest, ASaveThatFailsAtAnyStepReturnsToTheVillageAndKeepsTheOldFi
         const std::string diagnostic =
             std::string("Kestrune: could not save Kestrune.sav (the previous save is unchanged):\n") + c.reason + ".\n";
         directory_.write(save_file_name, old_save);
-        platform::fail_file_steps_for_testing({c.step});
+        platform::testing::fail(c.call, "Kestrune.sav.tmp-*", c.error);
         EXPECT_EQ(play("2 1 7 6"), 1) << c.reason;
         EXPECT_EQ(errors_.str(), diagnostic + "Kestrune: the input ended, so the game stopped without saving.\n");
         EXPECT_NE(printed().find("\f" + diagnostic +
@@ -73,7 +74,7 @@ TEST_F(WholeGameTest, ASaveThatFailsAtAnyStepReturnsToTheVillageAndKeepsTheOldFi
         EXPECT_EQ(game.checksum, 45100) << "the checksum is the loaded one until a save succeeds";
         EXPECT_EQ(files_in_directory(), 1u) << "a temporary file was left after: " << c.reason;
 
-        platform::fail_file_steps_for_testing({c.step});
+        platform::testing::fail(c.call, "Kestrune.sav.tmp-*", c.error);
         EXPECT_EQ(play("2 1 7 7"), 0) << c.reason;
         EXPECT_EQ(errors_.str(), diagnostic);
         ASSERT_TRUE(directory_.read(save_file_name).has_value());
@@ -84,7 +85,7 @@ TEST_F(WholeGameTest, ASaveThatFailsAtAnyStepReturnsToTheVillageAndKeepsTheOldFi
 
 // Where the folder cannot be locked (some network file systems), the game says so and plays on.
 TEST_F(WholeGameTest, AFolderThatCannotBeLockedStillPlays) {
-    platform::fail_file_steps_for_testing({platform::FileStep::lock});
+    platform::testing::fail(platform::testing::Call::flock, ".", ENOLCK);
     EXPECT_EQ(play("6 7"), 0);
     EXPECT_EQ(errors_.str(),
               "Kestrune: cannot lock this folder: No locks available.\n"

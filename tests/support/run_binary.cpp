@@ -39,6 +39,7 @@ std::optional<std::string> ScratchDirectory::read(const std::string& name) const
 }
 
 std::string game_binary() { return KESTRUNE_BINARY; }
+std::string game_with_faults_binary() { return KESTRUNE_WITH_FAULTS; }
 
 namespace {
 

@@ -37,8 +37,10 @@ private:
     std::filesystem::path path_;
 };
 
-// The path of the built executable.
+// The path of the built executable, and of the same game built with the test seams, which plans
+// the failures that KESTRUNE_FAULTS and KESTRUNE_TEMPORARY_LETTERS ask for (platform/testing.hpp).
 std::string game_binary();
+std::string game_with_faults_binary();
 
 // Runs the game in `directory` with `input` on standard input and the given arguments.
 BinaryRun run_game_binary(const ScratchDirectory& directory, const std::string& input,

@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: MIT
+// The test seams of the platform layer: planned failures wrap the table of system calls, and
+// scripted letters stand in for random ones in temporary names.
+#include "platform/testing.hpp"
+
+#include <fnmatch.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "platform/detail.hpp"
+#include "platform/system_calls.hpp"
+
+namespace kestrune::platform::testing {
+
+namespace {
+
+using detail::system_calls;
+
+struct Failure {
+    Call call;
+    std::string name;
+    int error;
+    int times;
+};
+
+std::vector<Failure> planned;
+std::deque<std::string> scripted_letters;
+std::map<int, std::string> open_paths;                       // the path each open descriptor was opened by
+detail::SystemCalls real;                                    // the system's calls, kept while the wrappers stand in
+std::string (*random_letters)(std::size_t count) = nullptr;  // the system's letters, likewise
+bool wrapped = false;
+
+std::string last_part(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// True, with errno set, when a planned failure takes this call.
+bool fails(Call call, const std::string& path) {
+    for (Failure& failure : planned) {
+        if (failure.call != call || failure.times == 0) continue;
+        if (fnmatch(failure.name.c_str(), last_part(path).c_str(), 0) != 0) continue;
+        --failure.times;
+        errno = failure.error;
+        return true;
+    }
+    return false;
+}
+
+std::string path_of(int fd) {
+    const auto found = open_paths.find(fd);
+    return found == open_paths.end() ? std::string() : found->second;
+}
+
+int open_call(const char* path, int flags, mode_t mode) {
+    if (fails(Call::open, path)) return -1;
+    const int fd = real.open(path, flags, mode);
+    if (fd >= 0) open_paths[fd] = path;
+    return fd;
+}
+// A planned error of 0 is a call that moves no bytes.
+ssize_t read_call(int fd, void* buffer, std::size_t size) {
+    if (fails(Call::read, path_of(fd))) return errno == 0 ? 0 : -1;
+    return real.read(fd, buffer, size);
+}
+ssize_t write_call(int fd, const void* buffer, std::size_t size) {
+    if (fails(Call::write, path_of(fd))) return errno == 0 ? 0 : -1;
+    return real.write(fd, buffer, size);
+}
+int fsync_call(int fd) { return fails(Call::fsync, path_of(fd)) ? -1 : real.fsync(fd); }
+// A close that fails still closes, as on Linux: the descriptor is gone either way.
+int close_call(int fd) {
+    const bool failing = fails(Call::close, path_of(fd));
+    const int error = errno;
+    open_paths.erase(fd);
+    const int result = real.close(fd);
+    if (!failing) return result;
+    errno = error;
+    return -1;
+}
+int rename_call(const char* from, const char* to) { return fails(Call::rename, from) ? -1 : real.rename(from, to); }
+int link_call(const char* from, const char* to) { return fails(Call::link, from) ? -1 : real.link(from, to); }
+int unlink_call(const char* path) { return fails(Call::unlink, path) ? -1 : real.unlink(path); }
+int flock_call(int fd, int operation) { return fails(Call::flock, path_of(fd)) ? -1 : real.flock(fd, operation); }
+
+std::string scripted_or_random(std::size_t count) {
+    if (scripted_letters.empty()) return random_letters(count);
+    std::string letters = std::move(scripted_letters.front());
+    scripted_letters.pop_front();
+    return letters;
+}
+
+// Puts the wrappers in the table, once; with nothing planned they call the real system.
+void wrap() {
+    if (wrapped) return;
+    wrapped = true;
+    real = system_calls;
+    random_letters = detail::temporary_letters;
+    system_calls = {open_call,   read_call, write_call,  fsync_call, close_call,
+                    rename_call, link_call, unlink_call, flock_call};
+    detail::temporary_letters = scripted_or_random;
+}
+
+[[noreturn]] void refuse(const std::string& why) {
+    std::fprintf(stderr, "kestrune_with_faults: %s\n", why.c_str());
+    std::exit(3);
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::istringstream stream(text);
+    for (std::string part; std::getline(stream, part, separator);) parts.push_back(part);
+    return parts;
+}
+
+}  // namespace
+
+void fail(Call call, const std::string& name, int error, int times) {
+    wrap();
+    planned.push_back({call, name, error, times});
+}
+
+void script_temporary_letters(std::vector<std::string> letters) {
+    wrap();
+    scripted_letters.assign(std::make_move_iterator(letters.begin()), std::make_move_iterator(letters.end()));
+}
+
+void reset() {
+    planned.clear();
+    scripted_letters.clear();
+}
+
+void plan_from_environment() {
+    static const std::map<std::string, Call> calls = {
+        {"open", Call::open},   {"read", Call::read},     {"write", Call::write},
+        {"fsync", Call::fsync}, {"close", Call::close},   {"rename", Call::rename},
+        {"link", Call::link},   {"unlink", Call::unlink}, {"flock", Call::flock}};
+    static const std::map<std::string, int> errors = {{"EIO", EIO},       {"ENOSPC", ENOSPC},
+                                                      {"EPERM", EPERM},   {"EACCES", EACCES},
+                                                      {"EEXIST", EEXIST}, {"ENOLCK", ENOLCK},
+                                                      {"EMFILE", EMFILE}, {"EFBIG", EFBIG},
+                                                      {"EROFS", EROFS},   {"EXDEV", EXDEV},
+                                                      {"ENOENT", ENOENT}, {"EINTR", EINTR},
+                                                      {"EAGAIN", EAGAIN}, {"ENAMETOOLONG", ENAMETOOLONG}};
+    if (const char* faults = std::getenv("KESTRUNE_FAULTS")) {
+        for (const std::string& fault : split(faults, ',')) {
+            const std::vector<std::string> parts = split(fault, ':');
+            const bool counted =
+                parts.size() == 4 && !parts[3].empty() && parts[3].find_first_not_of("0123456789") == std::string::npos;
+            if ((parts.size() != 3 && !counted) || !calls.contains(parts[0]) || !errors.contains(parts[2]))
+                refuse("cannot read the fault \"" + fault + "\"");
+            fail(calls.at(parts[0]), parts[1], errors.at(parts[2]), counted ? std::stoi(parts[3]) : 1);
+        }
+    }
+    if (const char* letters = std::getenv("KESTRUNE_TEMPORARY_LETTERS")) script_temporary_letters(split(letters, ','));
+}
+
+}  // namespace kestrune::platform::testing
