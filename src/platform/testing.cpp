@@ -55,14 +55,16 @@ bool fails(Call call, const std::string& path) {
 }
 
 std::string path_of(int fd) {
+    if (fd == 0) return "<stdin>";
+    if (fd == 1) return "<stdout>";
     const auto found = open_paths.find(fd);
     return found == open_paths.end() ? std::string() : found->second;
 }
 
-int open_call(const char* path, int flags, mode_t mode) {
-    if (fails(Call::open, path)) return -1;
-    const int fd = real.open(path, flags, mode);
-    if (fd >= 0) open_paths[fd] = path;
+int open_call(int folder, const char* name, int flags, mode_t mode) {
+    if (fails(Call::open, name)) return -1;
+    const int fd = real.open(folder, name, flags, mode);
+    if (fd >= 0) open_paths[fd] = name;
     return fd;
 }
 // A planned error of 0 is a call that moves no bytes.
@@ -85,10 +87,23 @@ int close_call(int fd) {
     errno = error;
     return -1;
 }
-int rename_call(const char* from, const char* to) { return fails(Call::rename, from) ? -1 : real.rename(from, to); }
-int link_call(const char* from, const char* to) { return fails(Call::link, from) ? -1 : real.link(from, to); }
-int unlink_call(const char* path) { return fails(Call::unlink, path) ? -1 : real.unlink(path); }
+int rename_call(int from_folder, const char* from, int to_folder, const char* to) {
+    return fails(Call::rename, from) ? -1 : real.rename(from_folder, from, to_folder, to);
+}
+int rename_exclusive_call(int from_folder, const char* from, int to_folder, const char* to) {
+    return fails(Call::rename_exclusive, from) ? -1 : real.rename_exclusive(from_folder, from, to_folder, to);
+}
+int link_call(int from_folder, const char* from, int to_folder, const char* to) {
+    return fails(Call::link, from) ? -1 : real.link(from_folder, from, to_folder, to);
+}
+int unlink_call(int folder, const char* name) { return fails(Call::unlink, name) ? -1 : real.unlink(folder, name); }
 int flock_call(int fd, int operation) { return fails(Call::flock, path_of(fd)) ? -1 : real.flock(fd, operation); }
+int bind_call(int fd, const sockaddr* address, socklen_t length) {
+    return fails(Call::bind, "<socket>") ? -1 : real.bind(fd, address, length);
+}
+int set_attribute_call(int fd, const char* name, const void* value, std::size_t size) {
+    return fails(Call::set_attribute, path_of(fd)) ? -1 : real.set_attribute(fd, name, value, size);
+}
 
 std::string scripted_or_random(std::size_t count) {
     if (scripted_letters.empty()) return random_letters(count);
@@ -103,8 +118,9 @@ void wrap() {
     wrapped = true;
     real = system_calls;
     random_letters = detail::temporary_letters;
-    system_calls = {open_call,   read_call, write_call,  fsync_call, close_call,
-                    rename_call, link_call, unlink_call, flock_call};
+    system_calls = {
+        open_call, read_call,   write_call, fsync_call, close_call,           rename_call,        rename_exclusive_call,
+        link_call, unlink_call, flock_call, bind_call,  real.list_attributes, real.get_attribute, set_attribute_call};
     detail::temporary_letters = scripted_or_random;
 }
 

@@ -286,8 +286,8 @@ test('one tab at a time: a second tab waits and says so; without Web Locks a tab
   await third.evaluateOnNewDocument(() => delete Navigator.prototype.locks);
   assert.equal(await openGame(third, address), 'key');
   assert.deepEqual((await screen(third)).slice(0, 3), [
-    'Kestrune: cannot lock this folder: this browser cannot keep it to one tab.',
-    'A second game started here would not be stopped; playing on.',
+    'Kestrune: cannot lock this folder (this browser cannot keep it to one tab);',
+    'a second game started here would not be stopped.',
     resetMessage,
   ]);
   const status = await third.$eval('#status', (element) => element.textContent);
@@ -322,8 +322,7 @@ test('a save the browser will not keep: the game goes on, the page says so, and 
   ];
   for (const [refusal, reason] of refusals) {
     await setRefusal(page, refusal);
-    assert.equal(await answer(page, '7'), 'key');
-    assert.equal(await pressKey(page), 'line');
+    assert.equal(await answer(page, '7'), 'line');
     const shown = await screen(page);
     assert.deepEqual(shown.slice(0, 5), [
       'Kestrune: could not save Kestrune.sav:',
@@ -379,8 +378,7 @@ test('storage that could not be read at the start is never replaced by a save or
   );
   await pressKey(page);
   // Save and quit leaves the stored character alone and says why; the new one can be downloaded.
-  assert.equal(await answer(page, '7'), 'key');
-  assert.equal(await pressKey(page), 'line');
+  assert.equal(await answer(page, '7'), 'line');
   assert.deepEqual((await screen(page)).slice(0, 2), [
     'Kestrune: could not save Kestrune.sav:',
     "cannot keep it in the browser's storage: it was not readable at the start.",
@@ -427,8 +425,7 @@ test('a stored save that did not load is kept as Kestrune.sav.bad, and a refused
 
   // Storage refuses only the copy: neither file changes there, nor in the game's folder.
   await setRefusal(page, { how: 'throw', suffix: '.bad' });
-  assert.equal(await answer(page, '7'), 'key');
-  await pressKey(page);
+  assert.equal(await answer(page, '7'), 'line');
   assert.deepEqual((await screen(page)).slice(0, 2), [
     'Kestrune: could not save Kestrune.sav (the previous save is unchanged):',
     "cannot keep it in the browser's storage: The quota has been exceeded.",
