@@ -24,7 +24,7 @@ void BM_SaveAndLoadRoundTrip(benchmark::State& state) {
     game = GameState{};
     for (auto _ : state) {
         game.checksum = compute_checksum();
-        if (save_game()) {
+        if (save_game().failure) {
             state.SkipWithError("the save failed");
             break;
         }

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!load_fresh()) return 0;
 
     const std::string values = save_file_text();
-    if (const auto failure = save_game()) fail("saving an accepted file failed: " + failure->reason);
+    if (const auto failure = save_game().failure) fail("saving an accepted file failed: " + failure->reason);
     if (read_save_file() != values) fail("the file written differs from the state's own text");
     if (!load_fresh()) fail("a file saved from an accepted one was reset on loading:\n" + values);
     if (save_file_text() != values) fail("the values changed on the way through the file:\n" + values);

@@ -16,7 +16,11 @@ need make command -v make
 need g++ command -v g++
 for option in "$@"; do
     case $option in
-    --tests) need libgtest-dev test -f /usr/include/gtest/gtest.h ;;
+    --tests)
+        need libgtest-dev test -f /usr/include/gtest/gtest.h
+        # setfacl and getfacl, for the test of a save that keeps its ACL.
+        need acl command -v setfacl
+        ;;
     --bench)
         need libbenchmark-dev test -f /usr/include/benchmark/benchmark.h
         need valgrind command -v valgrind

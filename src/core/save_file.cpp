@@ -14,8 +14,8 @@ namespace kestrune {
 
 namespace {
 
-bool file_found = false;     // the last load found something at the file's name
-bool keep_old_file = false;  // ... which did not load, and no save has replaced it yet
+platform::SmallFile last_seen;  // what the game last loaded or saved at the file's name
+bool keep_last_seen = false;    // ... which did not load, and no save has replaced it yet
 
 }  // namespace
 
@@ -33,14 +33,14 @@ SavedValues parse_save_file(std::string_view bytes, SavedValues values) {
     return values;
 }
 
-void load_game() {
-    const platform::SmallFile file = platform::read_small_file(save_file_name, largest_save_file);
-    file_found = file.found;
-    keep_old_file = false;
-    if (file.contents) restore_saved_values(game, parse_save_file(*file.contents, saved_values(game)));
+std::string load_game() {
+    last_seen = platform::read_small_file(save_file_name, largest_save_file);
+    keep_last_seen = false;
+    if (last_seen.contents) restore_saved_values(game, parse_save_file(*last_seen.contents, saved_values(game)));
+    return last_seen.unreadable;
 }
 
-void reject_loaded_file() { keep_old_file = file_found; }
+void reject_loaded_file() { keep_last_seen = last_seen.found; }
 
 std::int32_t compute_checksum() { return checksum_of(saved_values(game)); }
 
@@ -53,11 +53,16 @@ std::string save_file_text() {
     return text;
 }
 
-std::optional<platform::ReplaceFailure> save_game() {
-    auto failure = platform::replace_file(save_file_name, save_file_text(),
-                                          keep_old_file ? std::optional<std::string>(kept_file_suffix) : std::nullopt);
-    if (!failure) keep_old_file = false;
-    return failure;
+platform::Replaced save_game() {
+    platform::Replacement replacement{save_file_text(), last_seen, keep_last_seen, kept_file_suffix, largest_save_file};
+    platform::Replaced replaced = platform::replace_file(save_file_name, replacement);
+    if (!replaced.failure) {
+        last_seen = platform::SmallFile{};
+        last_seen.found = true;
+        last_seen.contents = std::move(replacement.contents);
+        keep_last_seen = false;
+    }
+    return replaced;
 }
 
 }  // namespace kestrune

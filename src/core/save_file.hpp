@@ -16,7 +16,9 @@ namespace kestrune {
 
 inline constexpr const char* save_file_name = "Kestrune.sav";
 
-// Where a file that did not load is kept, beside it, when a save replaces it.
+// Where a file that did not load, or one that another program wrote while the game ran, is kept
+// beside the save that replaces it: Kestrune.sav.bad, then Kestrune.sav.bad.2 and so on, never
+// replacing an older copy.
 inline constexpr const char* kept_file_suffix = ".bad";
 
 // The game writes a few hundred bytes; a bigger file is not one of its saves and is not read.
@@ -31,12 +33,14 @@ void remove_interrupted_saves();
 // else, so a file can be checked (checksum_matches) without touching the game being played.
 SavedValues parse_save_file(std::string_view bytes, SavedValues values = saved_values(GameState{}));
 
-// Reads the file into the saved fields of the game as far as it holds numbers; reports nothing.
-// A FIFO, a device, a folder or a file over the size limit holds no numbers.
-void load_game();
+// Reads the file into the saved fields of the game as far as it holds numbers. A FIFO, a device,
+// a folder, a link the game may not follow or a file over the size limit holds no numbers.
+// Returns why a file that is there could not be read at all (permissions, too many open files,
+// an I/O error), which leaves the game as it was; empty otherwise.
+std::string load_game();
 
 // Marks the file that the last load found, if any, as one that did not load: the save that
-// replaces it keeps its bytes as Kestrune.sav.bad.
+// replaces it keeps it beside it (Kestrune.sav.bad, or the next free copy name).
 void reject_loaded_file();
 
 // The checksum of the current state: S1 x gold + experience + next_level_experience + S2 x 1337,
@@ -46,7 +50,9 @@ std::int32_t compute_checksum();
 // The file's exact contents for the current state.
 std::string save_file_text();
 
-// Replaces the file with the current state, durably; why, when that failed.
-std::optional<platform::ReplaceFailure> save_game();
+// Replaces the file with the current state, durably: why, when that failed, and where the file
+// that was there was kept, when it was. A file there that is not what the game loaded or last
+// saved (another program wrote it) is kept first and said to have changed.
+platform::Replaced save_game();
 
 }  // namespace kestrune

@@ -2,12 +2,12 @@
 // Standard output behind one large buffer, the same on every system: the game writes many short
 // literals, and each drain is one write, so a long piped session costs few system calls.
 #include <array>
-#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "platform/detail.hpp"
 #include "platform/platform.hpp"
 
 namespace kestrune::platform {
@@ -52,10 +52,10 @@ private:
     // would drop it, the stream reports the error, and the first failure's reason is kept.
     bool drain() {
         const auto size = static_cast<std::size_t>(pptr() - pbase());
-        const bool written = size == 0 || std::fwrite(pbase(), 1, size, stdout) == size;
-        if (!written && error_ == 0) error_ = errno != 0 ? errno : EIO;
+        const int error = size == 0 ? 0 : detail::write_standard_output(pbase(), size);
+        if (error != 0 && error_ == 0) error_ = error;
         empty();
-        return written;
+        return error == 0;
     }
 
     std::array<char, std::size_t{1} << 16> buffer_;

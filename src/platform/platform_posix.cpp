@@ -1,23 +1,67 @@
 // SPDX-License-Identifier: MIT
-// The POSIX terminal behind platform.hpp: is a stream a terminal, where the answers come from,
-// and single key reads in the terminal's own mode, restored whatever signal comes meanwhile.
-#include "platform/platform.hpp"
-
+// The POSIX terminal and standard streams behind platform.hpp: is a stream a terminal, the
+// answers read and the output written in large blocks, waiting for a stream that is not ready
+// (another program sharing the terminal may leave it non-blocking: the flag belongs to the open
+// stream, so the game never clears it), and single key reads in the terminal's own mode,
+// restored whatever signal comes meanwhile.
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <iterator>
+
+#include "platform/detail.hpp"
+#include "platform/platform.hpp"
+#include "platform/system_calls.hpp"
 
 namespace kestrune::platform {
 
+using detail::system_calls;
+
 namespace {
+
+// Waits until `fd` is ready for `events` (POLLIN or POLLOUT), or for at most `milliseconds`
+// (-1: for as long as it takes); false when the time ran out or poll failed.
+bool wait_until_ready(int fd, short events, int milliseconds) {
+    pollfd ready{fd, events, 0};
+    int result = 0;
+    do {
+        result = poll(&ready, 1, milliseconds);
+    } while (result < 0 && errno == EINTR);
+    return result > 0;
+}
+
+// Reads what is there, up to `size` bytes; waits while the stream is not ready. 0 at the end of
+// the input, -1 on an error.
+ssize_t read_when_ready(int fd, void* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t n = system_calls.read(fd, buffer, size);
+        if (n >= 0) return n;
+        if (errno == EINTR) continue;
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || !wait_until_ready(fd, POLLIN, -1)) return -1;
+    }
+}
+
+// The player's answers, read from descriptor 0 in blocks as large as what is there.
+class StandardInput : public std::streambuf {
+protected:
+    int_type underflow() override {
+        const ssize_t n = read_when_ready(STDIN_FILENO, buffer_.data(), buffer_.size());
+        if (n <= 0) return traits_type::eof();
+        setg(buffer_.data(), buffer_.data(), buffer_.data() + n);
+        return traits_type::to_int_type(buffer_[0]);
+    }
+
+private:
+    std::array<char, std::size_t{1} << 16> buffer_{};
+};
 
 struct termios saved_mode;  // the terminal's mode before the key wait, put back after it
 struct termios key_mode;    // single keys without echo, for the key wait
@@ -58,25 +102,52 @@ std::size_t bytes_after(unsigned char first) {
 }
 
 // Drops up to `count` bytes that follow within a tenth of a second each: the rest of one key,
-// which must not reach the next number prompt. A byte that never comes ends the wait.
+// which must not reach the next number prompt. A byte that never comes ends the wait. The wait
+// is poll's, not the terminal's timer, which a non-blocking stream would not honour.
 void drop_rest_of_key(std::size_t count) {
-    if (count == 0) return;
-    struct termios timed = key_mode;
-    timed.c_cc[VMIN] = 0;
-    timed.c_cc[VTIME] = 1;
-    tcsetattr(STDIN_FILENO, TCSANOW, &timed);
     unsigned char rest[16];
-    while (count > 0) {
-        const ssize_t n = read(STDIN_FILENO, rest, std::min(count, sizeof rest));
+    while (count > 0 && wait_until_ready(STDIN_FILENO, POLLIN, 100)) {
+        const ssize_t n = read_when_ready(STDIN_FILENO, rest, std::min(count, sizeof rest));
         if (n <= 0) return;
         count -= static_cast<std::size_t>(n);
     }
 }
 
+// False when the game's process group is orphaned, as when the game leads its own session
+// (started by exec from a login shell, by a terminal window, or by setsid): the kernel then
+// discards the stop that Ctrl-Z asks for, so the key wait must not prepare for one.
+bool stop_is_possible() {
+    const pid_t parent = getppid();
+    return getsid(parent) == getsid(0) && getpgid(parent) != getpgrp();
+}
+
 }  // namespace
 
-// std::cin's buffer as the program's start left it (unsynchronised with stdio).
-std::streambuf& standard_input() { return *std::cin.rdbuf(); }
+std::streambuf& standard_input() {
+    static StandardInput input;
+    return input;
+}
+
+namespace detail {
+
+int write_standard_output(const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = system_calls.write(STDOUT_FILENO, data, size);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            return EIO;  // a write that takes nothing sets no error of its own
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!wait_until_ready(STDOUT_FILENO, POLLOUT, -1)) return errno;
+        } else if (errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
+}  // namespace detail
 
 bool stdin_is_terminal() { return isatty(STDIN_FILENO) == 1; }
 bool stdout_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
@@ -86,12 +157,16 @@ bool terminal_can_clear() {
     return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
 }
 
-void prepare_console() {}
+// A file-size limit would end the program with SIGXFSZ in the middle of writing its save; ignored,
+// it makes the write fail with EFBIG, which the save reports as it reports a full disk.
+void prepare_console() { std::signal(SIGXFSZ, SIG_IGN); }
+
+void hold_window_before_exit() {}
 
 bool wait_for_key() {
     if (tcgetattr(STDIN_FILENO, &saved_mode) != 0) {
         unsigned char byte = 0;
-        return read(STDIN_FILENO, &byte, 1) == 1;
+        return read_when_ready(STDIN_FILENO, &byte, 1) == 1;
     }
     key_mode = saved_mode;
     key_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
@@ -105,22 +180,23 @@ bool wait_for_key() {
     resuming.sa_handler = resume_key_wait;
     sigemptyset(&resuming.sa_mask);
     // A signal that was ignored (as under nohup) stays ignored: only those whose default action
-    // would end or stop the program get the handler that restores the terminal first.
+    // would end or stop the program get the handler that restores the terminal first. A stop
+    // that the kernel would discard gets none, so single keys stay on through Ctrl-Z.
+    const bool stops = stop_is_possible();
     struct sigaction previous[std::size(restoring_signals)];
     struct sigaction previous_resume {};
     for (std::size_t i = 0; i < std::size(restoring_signals); ++i) {
         sigaction(restoring_signals[i], nullptr, &previous[i]);
-        if (previous[i].sa_handler != SIG_IGN) sigaction(restoring_signals[i], &restoring, nullptr);
-        if (restoring_signals[i] == SIGTSTP) stop_restores = previous[i].sa_handler != SIG_IGN;
+        const bool is_stop = restoring_signals[i] == SIGTSTP;
+        const bool restores = previous[i].sa_handler != SIG_IGN && (!is_stop || stops);
+        if (restores) sigaction(restoring_signals[i], &restoring, nullptr);
+        if (is_stop) stop_restores = restores;
     }
     sigaction(SIGCONT, &resuming, &previous_resume);
     tcsetattr(STDIN_FILENO, TCSANOW, &key_mode);
 
     unsigned char key = 0;
-    ssize_t n = 0;
-    do {
-        n = read(STDIN_FILENO, &key, 1);
-    } while (n < 0 && errno == EINTR);
+    const ssize_t n = read_when_ready(STDIN_FILENO, &key, 1);
     if (n == 1) drop_rest_of_key(bytes_after(key));
 
     // The handlers go before the terminal is put back, with the signals held meanwhile: a stop

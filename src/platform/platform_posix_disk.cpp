@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What makes the save's files last on a POSIX disk: fsync of the new file and of its folder. The
-// browser build keeps its files in its own way (platform_web.cpp).
+// What makes the save's files last on a POSIX disk: fsync of the new file and of its folder, and
+// what the player can do when a save fails there. The browser build keeps its files in its own
+// way (platform_web.cpp).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,7 +13,6 @@
 
 namespace kestrune::platform {
 
-using detail::open_file;
 using detail::system_calls;
 
 namespace detail {
@@ -20,13 +20,9 @@ namespace detail {
 bool flush_file(int fd) { return system_calls.fsync(fd) == 0; }
 
 // The new file is already in place, so a folder that cannot be synced (some file systems
-// refuse) does not turn the save into a failure.
-std::optional<std::string> make_folder_durable(const std::string& folder) {
-    const int directory = open_file(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
-    if (directory >= 0) {
-        system_calls.fsync(directory);
-        system_calls.close(directory);
-    }
+// refuse, and a folder held for paths only cannot be) does not turn the save into a failure.
+std::optional<std::string> make_folder_durable(const Location& at) {
+    if (at.folder_readable) system_calls.fsync(at.folder.get());
     return std::nullopt;
 }
 

@@ -1,12 +1,22 @@
 // SPDX-License-Identifier: MIT
-// The folder's lock on POSIX: flock on the folder itself, which leaves no file behind and ends
-// with the process, however it ends.
+// The folder locks on POSIX: flock on the folder itself, which leaves no file behind and ends
+// with the process, however it ends. A folder that the player may write but not list gives no
+// descriptor to flock; there, as where flock fails (some network file systems), an abstract Unix
+// socket named after the folder's device and inode numbers is the lock: it needs no permission
+// on the folder, leaves no file, and ends with the process too.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/platform.hpp"
 #include "platform/posix_files.hpp"
@@ -14,45 +24,110 @@
 
 namespace kestrune::platform {
 
-using detail::open_file;
+using detail::Descriptor;
+using detail::Location;
 using detail::system_calls;
 
 namespace {
 
-int folder_lock = -1;
+// The descriptors that hold this game's locks: a folder's or a socket's.
+std::vector<Descriptor> held;
+struct stat working_folder {};  // as the working folder's lock found it
 
-}  // namespace
+bool same_folder(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
 
-FolderLock lock_working_folder() {
-    FolderLock lock;
-    // flock on the folder itself: no lock file to leave behind, and the system drops the lock
-    // when the process ends, however it ends.
-    const int fd = open_file(".", O_RDONLY | O_DIRECTORY);
-    int result = -1;
-    if (fd >= 0) {
-        do {
-            result = system_calls.flock(fd, LOCK_EX | LOCK_NB);
-        } while (result != 0 && errno == EINTR);
+// The abstract socket that stands for the folder's lock; -1 with errno set when it cannot be
+// bound (EADDRINUSE: another game holds it).
+int bind_lock_socket(const struct stat& folder) {
+    Descriptor socket_fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket_fd) return -1;
+    // Never on descriptor 0, 1 or 2, which a closed standard stream would leave free.
+    if (socket_fd.get() <= STDERR_FILENO) {
+        socket_fd = Descriptor(fcntl(socket_fd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+        if (!socket_fd) return -1;
     }
-    if (result == 0) {
-        folder_lock = fd;
-        lock.status = LockStatus::held;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    // An abstract name starts with a NUL byte and lives only as long as the socket.
+    const std::string name = "kestrune-folder-" + std::to_string(folder.st_dev) + "-" + std::to_string(folder.st_ino);
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    if (system_calls.bind(socket_fd.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0) return -1;
+    Descriptor bound = std::move(socket_fd);
+    const int fd = bound.get();
+    held.push_back(std::move(bound));
+    return fd;
+}
+
+// Locks the folder open as `folder`: by flock where it is open for reading, else by the socket.
+FolderLock lock_open_folder(Descriptor folder, bool readable) {
+    FolderLock lock;
+    struct stat status {};
+    if (fstat(folder.get(), &status) != 0) {
+        lock.reason = std::strerror(errno);
         return lock;
     }
-    const int error = errno;
-    if (fd >= 0) system_calls.close(fd);
-    if (error == EWOULDBLOCK) {
-        lock.status = LockStatus::held_by_another;
+    if (readable) {
+        int result = -1;
+        do {
+            result = system_calls.flock(folder.get(), LOCK_EX | LOCK_NB);
+        } while (result != 0 && errno == EINTR);
+        if (result == 0) {
+            held.push_back(std::move(folder));
+            lock.status = LockStatus::held;
+            return lock;
+        }
+        if (errno == EWOULDBLOCK) {
+            lock.status = LockStatus::held_by_another;
+            return lock;
+        }
+        lock.reason = std::strerror(errno);
     } else {
-        lock.reason = std::strerror(error);
+        lock.reason = "it cannot be read";
+    }
+    if (bind_lock_socket(status) >= 0) {
+        lock.status = LockStatus::held;
+    } else if (errno == EADDRINUSE) {
+        lock.status = LockStatus::held_by_another;
     }
     return lock;
 }
 
-void unlock_working_folder() {
-    if (folder_lock < 0) return;
-    system_calls.close(folder_lock);
-    folder_lock = -1;
+// The identity of the folder of the file that `path` leads to, or false.
+bool folder_of(const Location& at, struct stat& status) { return at.folder && fstat(at.folder.get(), &status) == 0; }
+
+}  // namespace
+
+FolderLock lock_working_folder() {
+    Descriptor here(detail::open_file(AT_FDCWD, ".", O_RDONLY | O_DIRECTORY));
+    const bool readable = static_cast<bool>(here);
+    if (!here) here = Descriptor(detail::open_file(AT_FDCWD, ".", O_PATH | O_DIRECTORY));
+    if (!here || fstat(here.get(), &working_folder) != 0) return {LockStatus::not_possible, std::strerror(errno)};
+    return lock_open_folder(std::move(here), readable);
+}
+
+std::optional<FolderLock> lock_save_folder(const std::string& path) {
+    // A few tries, for links that someone changes between the lock and the look after it.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Location at = detail::locate(path);
+        struct stat folder {};
+        if (at.error != 0) return FolderLock{LockStatus::not_possible, std::strerror(at.error)};
+        if (!folder_of(at, folder)) return FolderLock{LockStatus::not_possible, std::strerror(at.folder_error)};
+        if (same_folder(folder, working_folder)) return std::nullopt;
+        const FolderLock lock = lock_open_folder(std::move(at.folder), at.folder_readable);
+        if (lock.status != LockStatus::held) return lock;
+        struct stat again {};
+        if (folder_of(detail::locate(path), again) && same_folder(again, folder)) return lock;
+        held.pop_back();
+    }
+    return FolderLock{LockStatus::not_possible, "its links keep changing"};
+}
+
+void unlock_folders() {
+    held.clear();
+    working_folder = {};
 }
 
 }  // namespace kestrune::platform

@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: MIT
 // The browser behind platform.hpp, for the WebAssembly build: answers and keys come from the
-// page, the page's one-tab lock stands for the folder's lock, and the save's
-// folder is kept in the browser's storage. The save's files are platform_posix_files.cpp on
-// Emscripten's in-memory file system; platform_web.js is the JavaScript half.
+// page, the page's one-tab lock stands for the folder's lock, and the save's folder is kept in
+// the browser's storage. The save's files are platform_posix_files.cpp on Emscripten's
+// in-memory file system; platform_web.js is the JavaScript half.
 #include "platform/platform.hpp"
 
 #include <emscripten.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
 
 #include "platform/posix_files.hpp"
+#include "platform/system_calls.hpp"
 
 // Waits for the page's next typed line and copies up to `capacity` of its bytes into `buffer`;
 // what does not fit comes with the next call. Returns the count, always at least 1.
@@ -66,6 +72,8 @@ bool terminal_can_clear() { return true; }
 
 void prepare_console() {}
 
+void hold_window_before_exit() {}
+
 // The page ends a game only by dropping it while it waits, so a key always comes.
 bool wait_for_key() {
     wait_for_page_key();
@@ -85,9 +93,54 @@ FolderLock lock_working_folder() {
     return lock;
 }
 
-void unlock_working_folder() {}
+// The save's folder is the page's own, in memory: the tab lock above keeps it too.
+std::optional<FolderLock> lock_save_folder(const std::string& /*path*/) { return std::nullopt; }
+
+void unlock_folders() {}
 
 namespace detail {
+
+namespace {
+
+// What the in-memory file system lacks. It belongs to this game alone (one tab plays), so a
+// rename after a look cannot race with anyone.
+int rename_without_replacing(int from_folder, const char* from, int to_folder, const char* to) {
+    struct stat status {};
+    if (fstatat(to_folder, to, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return renameat(from_folder, from, to_folder, to);
+}
+int unsupported() {
+    errno = ENOTSUP;
+    return -1;
+}
+int no_lock(int /*fd*/, int /*operation*/) { return unsupported(); }
+int no_socket(int /*fd*/, const sockaddr* /*address*/, socklen_t /*length*/) { return unsupported(); }
+ssize_t no_attributes(int /*fd*/, char* /*names*/, std::size_t /*size*/) { return 0; }
+ssize_t no_attribute(int /*fd*/, const char* /*name*/, void* /*value*/, std::size_t /*size*/) { return unsupported(); }
+int set_no_attribute(int /*fd*/, const char* /*name*/, const void* /*value*/, std::size_t /*size*/) {
+    return unsupported();
+}
+int open_at(int folder, const char* name, int flags, mode_t mode) { return openat(folder, name, flags, mode); }
+int link_at(int from_folder, const char* from, int to_folder, const char* to) {
+    return linkat(from_folder, from, to_folder, to, 0);
+}
+int unlink_at(int folder, const char* name) { return unlinkat(folder, name, 0); }
+
+}  // namespace
+
+// The in-memory file system answers the POSIX file calls; the page's tab lock stands for flock,
+// and its files have no extended attributes.
+SystemCalls system_calls = {
+    open_at, read,      write,   fsync,     close,         renameat,     rename_without_replacing,
+    link_at, unlink_at, no_lock, no_socket, no_attributes, no_attribute, set_no_attribute};
+
+// Written to the page as they come; a write to the page cannot fail.
+int write_standard_output(const char* data, std::size_t size) {
+    return std::fwrite(data, 1, size, stdout) == size ? 0 : EIO;
+}
 
 // The file is in memory, so there is nothing to flush: it lasts once the folder has been copied
 // into storage after the rename. Emscripten's own fsync would copy the whole folder there before
@@ -97,7 +150,7 @@ bool flush_file(int /*fd*/) { return true; }
 // A copy that failed leaves the storage as the last one that succeeded left it, and the folder
 // in memory is put back to match, so that a file that did not load and is still the stored save
 // is kept again by the next save. The page keeps the bytes just written for Download save.
-std::optional<std::string> make_folder_durable(const std::string& /*folder*/) {
+std::optional<std::string> make_folder_durable(const Location& /*at*/) {
     std::array<char, 256> reason{};
     if (persist_storage(reason.data(), static_cast<int>(reason.size())) == 0) return std::nullopt;
     return std::string("cannot keep it in the browser's storage: ") + reason.data();

@@ -38,4 +38,14 @@ bool wait_for_key() {
     return true;
 }
 
+// A console that holds this process alone was made for it (a double-click in the Explorer) and
+// closes when the game ends: the message above would vanish unread.
+void hold_window_before_exit() {
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) != 1) return;
+    std::fputs("Press any key to close this window . . . ", stderr);
+    _getch();
+    std::fputs("\n", stderr);
+}
+
 }  // namespace kestrune::platform

@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: MIT
-// The save's files on Windows: reading the save, its durable replacement with MoveFileEx, and the
-// folder's lock, a lock file that the system deletes when the game ends.
-#include "platform/platform.hpp"
-
+// The save's files on Windows: reading the save, its durable replacement (ReplaceFile, which
+// keeps the old file's ACLs, or MoveFileEx where there is no old file), copies that never
+// replace one another, and the folder's lock, a lock file that the system deletes when the game
+// ends.
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
 #include "platform/detail.hpp"
+#include "platform/platform.hpp"
 
 namespace kestrune::platform {
 
-using detail::temporary_name;
+using detail::split_path;
 
 namespace {
 
@@ -55,56 +57,125 @@ std::string target_of(const std::string& path) {
     return target.empty() ? path : target;
 }
 
-}  // namespace
+// The full path of `path`, which ReplaceFile needs; `path` itself where there is none.
+std::string full_path(const std::string& path) {
+    char full[4 * MAX_PATH];
+    const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return length > 0 && length < sizeof full ? std::string(full, length) : path;
+}
 
-SmallFile read_small_file(const std::string& path, std::size_t limit) {
+std::uint64_t joined(DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; }
+
+// What is at `path` now, as read_small_file describes it. A file that another program holds
+// open without sharing (a sync client, a virus scanner) cannot be read.
+SmallFile look_at(const std::string& path, std::size_t limit) {
     SmallFile file;
-    // A folder cannot be opened this way, and only a file on a disk is read.
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
-        file.found = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return file;
+        file.found = true;
+        file.unreadable = windows_reason(error);
         return file;
     }
     file.found = true;
-    LARGE_INTEGER size{};
-    if (GetFileType(handle) == FILE_TYPE_DISK && GetFileSizeEx(handle, &size) &&
-        static_cast<std::uint64_t>(size.QuadPart) <= limit) {
-        // Room for one byte more than allowed, so that a file that grew since is seen to be too big.
-        std::string bytes(limit + 1, '\0');
-        std::size_t got = 0;
-        DWORD n = 1;
-        bool failed = false;  // a read that fails is not the end of the file: the file is not read
-        while (got < bytes.size() && n > 0) {
-            failed = !ReadFile(handle, bytes.data() + got, static_cast<DWORD>(bytes.size() - got), &n, nullptr);
-            if (failed) break;
-            got += n;
-        }
-        if (!failed && n == 0 && got <= limit) {
-            bytes.resize(got);
-            file.contents = std::move(bytes);
+    // A folder is found and never opened.
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        file.identity.kind = FILE_ATTRIBUTE_DIRECTORY;
+        return file;
+    }
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        file.unreadable = windows_reason(GetLastError());
+        return file;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &information)) {
+        const std::uint64_t size = joined(information.nFileSizeHigh, information.nFileSizeLow);
+        file.identity = {information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, information.dwVolumeSerialNumber,
+                         joined(information.nFileIndexHigh, information.nFileIndexLow), size,
+                         static_cast<std::int64_t>(joined(information.ftLastWriteTime.dwHighDateTime,
+                                                          information.ftLastWriteTime.dwLowDateTime))};
+        if (size <= limit) {
+            // Room for one byte more than allowed, so that a file that grew since is seen to be too big.
+            std::string bytes(limit + 1, '\0');
+            std::size_t got = 0;
+            DWORD n = 1;
+            bool failed = false;  // a read that fails is not the end of the file: the file is not read
+            while (got < bytes.size() && n > 0) {
+                failed = !ReadFile(handle, bytes.data() + got, static_cast<DWORD>(bytes.size() - got), &n, nullptr);
+                if (failed) break;
+                got += n;
+            }
+            if (failed) {
+                file.unreadable = windows_reason(GetLastError());
+            } else if (got <= limit) {
+                bytes.resize(got);
+                file.contents = std::move(bytes);
+            }
         }
     }
     CloseHandle(handle);
     return file;
 }
 
-std::optional<ReplaceFailure> replace_file(const std::string& path, const std::string& contents,
-                                           const std::optional<std::string>& keep_old_suffix) {
+// A copy of the file at `target` under the first free copy name beside it: a hard link where the
+// file system has them, else a move; neither replaces an older copy. Empty when it failed, with
+// the last error set.
+struct Copy {
+    std::string path;
+    bool moved = false;
+};
+std::optional<Copy> keep_copy(const std::string& target, const std::string& suffix) {
+    const detail::SavePlace place = split_path(target);
+    for (int number = 1; number <= 10000; ++number) {
+        Copy copy{place.folder + detail::copy_name_for(place.name, suffix, number)};
+        if (CreateHardLinkA(copy.path.c_str(), target.c_str(), nullptr)) return copy;
+        if (GetLastError() == ERROR_ALREADY_EXISTS) continue;
+        copy.moved = true;
+        if (MoveFileExA(target.c_str(), copy.path.c_str(), MOVEFILE_WRITE_THROUGH)) return copy;
+        if (GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS) continue;
+        return std::nullopt;
+    }
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return std::nullopt;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::optional<SavePlace> followed_place(const std::string& path) { return split_path(target_of(path)); }
+
+// In text mode, as the C runtime writes a console or a file: each "\n" becomes "\r\n".
+int write_standard_output(const char* data, std::size_t size) {
+    errno = 0;
+    if (std::fwrite(data, 1, size, stdout) == size) return 0;
+    return errno != 0 ? errno : EIO;
+}
+
+}  // namespace detail
+
+SmallFile read_small_file(const std::string& path, std::size_t limit) { return look_at(path, limit); }
+
+Replaced replace_file(const std::string& path, const Replacement& replacement) {
+    Replaced result;
     const std::string target = target_of(path);
     const DWORD attributes = GetFileAttributesA(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     const bool had_file = exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-    const auto failed = [had_file](std::string reason, bool unchanged = true) {
-        return ReplaceFailure{std::move(reason), had_file && unchanged};
+    const auto failed = [&](std::string reason, bool unchanged = true) {
+        result.failure = ReplaceFailure{std::move(reason), had_file && unchanged};
+        return result;
     };
 
     // CREATE_NEW on a fresh name: a file or link planted under any name is never opened.
+    const detail::SavePlace place = split_path(target);
     std::string temporary;
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
-        temporary = temporary_name(target);
+        temporary = place.folder + detail::temporary_name_for(place.name);
         file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
     }
@@ -122,6 +193,7 @@ std::optional<ReplaceFailure> replace_file(const std::string& path, const std::s
         return failed(std::move(reason));
     };
     std::size_t written = 0;
+    const std::string& contents = replacement.contents;
     while (written < contents.size()) {
         const auto chunk = static_cast<DWORD>(std::min<std::size_t>(contents.size() - written, 1u << 30));
         DWORD n = 0;
@@ -131,21 +203,37 @@ std::optional<ReplaceFailure> replace_file(const std::string& path, const std::s
     if (!FlushFileBuffers(file)) return abandon("cannot flush to disk");
     if (!CloseHandle(file)) return discard("cannot close");
 
-    // A folder in the way is never moved: the move below fails on it and says so. Without a hard
-    // link the old file is moved to the copy right before the new one takes its place.
-    const bool keep = keep_old_suffix && had_file;
-    const std::string copy = target + keep_old_suffix.value_or("");
-    if (keep) DeleteFileA(copy.c_str());
-    const bool move_away = keep && !CreateHardLinkA(copy.c_str(), target.c_str(), nullptr);
-    if (move_away && !MoveFileExA(target.c_str(), copy.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return discard("cannot keep a copy of the old file");
-    if (!MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // Right before the replacement: what is there now is kept when it is not what the game last
+    // saw, or when what the game saw is to be kept. A folder in the way is never moved: the
+    // replacement below fails on it and says so.
+    const SmallFile now = look_at(target, replacement.limit);
+    const bool changed = !same_file(replacement.last_seen, now);
+    const bool keep = now.found && (changed || replacement.keep_last_seen) && now.identity.kind == 0;
+    std::optional<Copy> copy;
+    if (keep) {
+        copy = keep_copy(target, replacement.copy_suffix);
+        if (!copy) return discard("cannot keep a copy of the old file");
+    }
+    // ReplaceFile gives the new file the old one's ACLs and attributes; with no old file left at
+    // the name, the new one moves there. A folder is never handed to ReplaceFile, which would move
+    // it aside: the move fails on it and says so.
+    const bool old_file_stays = now.found && now.identity.kind == 0 && (!copy || !copy->moved);
+    const bool replaced = old_file_stays ? ReplaceFileA(full_path(target).c_str(), full_path(temporary).c_str(),
+                                                        nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+                                         : MoveFileExA(temporary.c_str(), target.c_str(),
+                                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!replaced) {
         const DWORD error = GetLastError();
-        const bool restored = !move_away || MoveFileExA(copy.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+        const bool restored =
+            !copy || !copy->moved || MoveFileExA(copy->path.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
         SetLastError(error);
         return discard("cannot replace the old file", restored);
     }
-    return std::nullopt;
+    if (copy) {
+        result.kept_as = copy->path;
+        result.changed = changed;
+    }
+    return result;
 }
 
 FolderLock lock_working_folder() {
@@ -165,17 +253,18 @@ FolderLock lock_working_folder() {
     return lock;
 }
 
-void unlock_working_folder() {
+// A save that a link leads elsewhere would need a lock file in that folder, which a synced folder
+// would carry to other machines; only the working folder is locked.
+std::optional<FolderLock> lock_save_folder(const std::string& path) {
+    if (target_of(path) == path) return std::nullopt;
+    return FolderLock{LockStatus::not_possible, "Windows locks only the folder the game starts in"};
+}
+
+void unlock_folders() {
     if (folder_lock == INVALID_HANDLE_VALUE) return;
     CloseHandle(folder_lock);
     folder_lock = INVALID_HANDLE_VALUE;
 }
-
-namespace detail {
-
-std::string replaced_file(const std::string& path) { return target_of(path); }
-
-}  // namespace detail
 
 std::string failed_save_advice() {
     return "Your character is still in play: free some space or fix the folder,\n"

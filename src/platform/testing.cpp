@@ -30,12 +30,21 @@ struct Failure {
     int times;
 };
 
-std::vector<Failure> planned;
-std::deque<std::string> scripted_letters;
-std::map<int, std::string> open_paths;                       // the path each open descriptor was opened by
-detail::SystemCalls real;                                    // the system's calls, kept while the wrappers stand in
-std::string (*random_letters)(std::size_t count) = nullptr;  // the system's letters, likewise
-bool wrapped = false;
+// What the seams hold. Made on first use: the test build of the game plans its failures while
+// the program's globals are still being made, in an order that C++ leaves open.
+struct Seams {
+    std::vector<Failure> planned;
+    std::deque<std::string> scripted_letters;
+    std::map<int, std::string> open_paths;                 // the path each open descriptor was opened by
+    detail::SystemCalls real{};                            // the system's calls, kept while the wrappers stand in
+    std::string (*random_letters)(std::size_t) = nullptr;  // the system's letters, likewise
+    bool wrapped = false;
+};
+
+Seams& seams() {
+    static Seams held;
+    return held;
+}
 
 std::string last_part(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -44,7 +53,7 @@ std::string last_part(const std::string& path) {
 
 // True, with errno set, when a planned failure takes this call.
 bool fails(Call call, const std::string& path) {
-    for (Failure& failure : planned) {
+    for (Failure& failure : seams().planned) {
         if (failure.call != call || failure.times == 0) continue;
         if (fnmatch(failure.name.c_str(), last_part(path).c_str(), 0) != 0) continue;
         --failure.times;
@@ -55,56 +64,89 @@ bool fails(Call call, const std::string& path) {
 }
 
 std::string path_of(int fd) {
-    const auto found = open_paths.find(fd);
-    return found == open_paths.end() ? std::string() : found->second;
+    if (fd == 0) return "<stdin>";
+    if (fd == 1) return "<stdout>";
+    const auto found = seams().open_paths.find(fd);
+    return found == seams().open_paths.end() ? std::string() : found->second;
 }
 
-int open_call(const char* path, int flags, mode_t mode) {
-    if (fails(Call::open, path)) return -1;
-    const int fd = real.open(path, flags, mode);
-    if (fd >= 0) open_paths[fd] = path;
+int open_call(int folder, const char* name, int flags, mode_t mode) {
+    if (fails(Call::open, name)) return -1;
+    const int fd = seams().real.open(folder, name, flags, mode);
+    if (fd >= 0) seams().open_paths[fd] = name;
     return fd;
 }
 // A planned error of 0 is a call that moves no bytes.
 ssize_t read_call(int fd, void* buffer, std::size_t size) {
     if (fails(Call::read, path_of(fd))) return errno == 0 ? 0 : -1;
-    return real.read(fd, buffer, size);
+    return seams().real.read(fd, buffer, size);
 }
 ssize_t write_call(int fd, const void* buffer, std::size_t size) {
     if (fails(Call::write, path_of(fd))) return errno == 0 ? 0 : -1;
-    return real.write(fd, buffer, size);
+    return seams().real.write(fd, buffer, size);
 }
-int fsync_call(int fd) { return fails(Call::fsync, path_of(fd)) ? -1 : real.fsync(fd); }
+int fsync_call(int fd) { return fails(Call::fsync, path_of(fd)) ? -1 : seams().real.fsync(fd); }
 // A close that fails still closes, as on Linux: the descriptor is gone either way.
 int close_call(int fd) {
     const bool failing = fails(Call::close, path_of(fd));
     const int error = errno;
-    open_paths.erase(fd);
-    const int result = real.close(fd);
+    seams().open_paths.erase(fd);
+    const int result = seams().real.close(fd);
     if (!failing) return result;
     errno = error;
     return -1;
 }
-int rename_call(const char* from, const char* to) { return fails(Call::rename, from) ? -1 : real.rename(from, to); }
-int link_call(const char* from, const char* to) { return fails(Call::link, from) ? -1 : real.link(from, to); }
-int unlink_call(const char* path) { return fails(Call::unlink, path) ? -1 : real.unlink(path); }
-int flock_call(int fd, int operation) { return fails(Call::flock, path_of(fd)) ? -1 : real.flock(fd, operation); }
+int rename_call(int from_folder, const char* from, int to_folder, const char* to) {
+    return fails(Call::rename, from) ? -1 : seams().real.rename(from_folder, from, to_folder, to);
+}
+int rename_exclusive_call(int from_folder, const char* from, int to_folder, const char* to) {
+    return fails(Call::rename_exclusive, from) ? -1 : seams().real.rename_exclusive(from_folder, from, to_folder, to);
+}
+int link_call(int from_folder, const char* from, int to_folder, const char* to) {
+    return fails(Call::link, from) ? -1 : seams().real.link(from_folder, from, to_folder, to);
+}
+int unlink_call(int folder, const char* name) {
+    return fails(Call::unlink, name) ? -1 : seams().real.unlink(folder, name);
+}
+int flock_call(int fd, int operation) {
+    return fails(Call::flock, path_of(fd)) ? -1 : seams().real.flock(fd, operation);
+}
+int bind_call(int fd, const sockaddr* address, socklen_t length) {
+    return fails(Call::bind, "<socket>") ? -1 : seams().real.bind(fd, address, length);
+}
+int set_attribute_call(int fd, const char* name, const void* value, std::size_t size) {
+    return fails(Call::set_attribute, path_of(fd)) ? -1 : seams().real.set_attribute(fd, name, value, size);
+}
 
 std::string scripted_or_random(std::size_t count) {
-    if (scripted_letters.empty()) return random_letters(count);
-    std::string letters = std::move(scripted_letters.front());
-    scripted_letters.pop_front();
+    std::deque<std::string>& scripted = seams().scripted_letters;
+    if (scripted.empty()) return seams().random_letters(count);
+    std::string letters = std::move(scripted.front());
+    scripted.pop_front();
     return letters;
 }
 
 // Puts the wrappers in the table, once; with nothing planned they call the real system.
 void wrap() {
-    if (wrapped) return;
-    wrapped = true;
-    real = system_calls;
-    random_letters = detail::temporary_letters;
-    system_calls = {open_call,   read_call, write_call,  fsync_call, close_call,
-                    rename_call, link_call, unlink_call, flock_call};
+    Seams& held = seams();
+    if (held.wrapped) return;
+    held.wrapped = true;
+    held.real = system_calls;
+    held.random_letters = detail::temporary_letters;
+    system_calls = {open_call,
+                    read_call,
+                    write_call,
+                    fsync_call,
+                    close_call,
+                    rename_call,
+                    rename_exclusive_call,
+                    link_call,
+                    unlink_call,
+                    flock_call,
+                    bind_call,
+                    held.real.list_attributes,
+                    held.real.get_attribute,
+                    set_attribute_call};
     detail::temporary_letters = scripted_or_random;
 }
 
@@ -124,17 +166,17 @@ std::vector<std::string> split(const std::string& text, char separator) {
 
 void fail(Call call, const std::string& name, int error, int times) {
     wrap();
-    planned.push_back({call, name, error, times});
+    seams().planned.push_back({call, name, error, times});
 }
 
 void script_temporary_letters(std::vector<std::string> letters) {
     wrap();
-    scripted_letters.assign(std::make_move_iterator(letters.begin()), std::make_move_iterator(letters.end()));
+    seams().scripted_letters.assign(std::make_move_iterator(letters.begin()), std::make_move_iterator(letters.end()));
 }
 
 void reset() {
-    planned.clear();
-    scripted_letters.clear();
+    seams().planned.clear();
+    seams().scripted_letters.clear();
 }
 
 void plan_from_environment() {

@@ -10,13 +10,15 @@
 
 namespace kestrune::platform::testing {
 
-// The calls that can be made to fail: those of the save's files and of the folder's lock.
-enum class Call { open, read, write, fsync, close, rename, link, unlink, flock };
+// The calls that can be made to fail: those of the save's files, of the folder locks (bind is
+// the lock's socket) and of standard input and output.
+enum class Call { open, read, write, fsync, close, rename, rename_exclusive, link, unlink, flock, bind, set_attribute };
 
 // Makes the next `times` calls of `call` on a file whose name matches `name` fail with `error`.
 // `name` is a shell pattern matched against the last part of the path ("Kestrune.sav.tmp-*");
-// for a call on an open file, against the path it was opened by, and "." names the working
-// folder. A rename or a link is matched by the path it starts from. An `error` of 0 makes a
+// for a call on an open file, against the path it was opened by ("." names the working folder,
+// "<stdin>" and "<stdout>" the standard streams, "<socket>" the lock's socket). A rename or a
+// link is matched by the name it starts from. An `error` of 0 makes a
 // read or a write take no bytes and return 0, as at the end of a file or on a device that
 // takes nothing.
 void fail(Call call, const std::string& name, int error, int times = 1);

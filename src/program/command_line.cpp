@@ -31,7 +31,8 @@ Options:
 Exit status:
   0  the game was saved and ended, or this help or the version was printed
   1  the input ended before "Save and quit" (nothing was saved), a write
-     failed, or another Kestrune is running in this folder
+     failed, Kestrune.sav is there but cannot be read, or another Kestrune
+     is running in this folder or with this save
   2  an argument the game does not know
 )";
 

@@ -64,8 +64,9 @@ void village_loop() {
                 show_stats();
                 break;
             case 7:
+                // The entry saves the game, then says goodbye with the credits.
                 game.scene_flag = 2;
-                [[fallthrough]];
+                break;
             case 0:
                 show_credits();
                 pause();

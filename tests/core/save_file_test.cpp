@@ -43,7 +43,7 @@ const std::string new_character_file =
 TEST_F(SaveFileTest, NewCharacterSavesTheWorkedExampleLineForLine) {
     EXPECT_EQ(compute_checksum(), 4600);
     game.checksum = compute_checksum();
-    ASSERT_EQ(save_game(), std::nullopt);
+    ASSERT_EQ(save_game().failure, std::nullopt);
     EXPECT_EQ(directory_.read(save_file_name), new_character_file);
 }
 
@@ -63,7 +63,7 @@ TEST_F(SaveFileTest, WrappedNegativeChecksumLoadsAgain) {
     game.checksum = compute_checksum();
     EXPECT_LT(game.checksum, 0);
     const GameState saved = game;
-    ASSERT_EQ(save_game(), std::nullopt);
+    ASSERT_EQ(save_game().failure, std::nullopt);
     EXPECT_TRUE(load_fresh());
     EXPECT_EQ(game.gold, saved.gold);
     EXPECT_EQ(game.karma, -7);
@@ -171,7 +171,7 @@ TEST_F(SaveFileTest, NegativeValuesRoundTrip) {
     game.hp = -3;
     game.gold = INT32_MIN;
     game.checksum = compute_checksum();
-    ASSERT_EQ(save_game(), std::nullopt);
+    ASSERT_EQ(save_game().failure, std::nullopt);
     EXPECT_NE(directory_.read(save_file_name)->find("\n-250\n"), std::string::npos);
     EXPECT_TRUE(load_fresh());
     EXPECT_EQ(game.karma, -250);
@@ -197,9 +197,10 @@ TEST_F(SaveFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     };
     for (const Case& c : cases) {
         directory_.write(save_file_name, old_bytes);
+        load_fresh();
         platform::testing::fail(c.call, "Kestrune.sav.tmp-*", c.error);
         errno = EACCES;  // what a write that takes nothing must not report
-        const auto failure = save_game();
+        const auto failure = save_game().failure;
         ASSERT_TRUE(failure.has_value()) << c.reason;
         EXPECT_EQ(failure->reason, c.reason);
         EXPECT_TRUE(failure->old_file_unchanged) << c.reason;
@@ -248,20 +249,27 @@ TEST_F(SaveFileTest, OnlyASmallRegularFileIsRead) {
 
 // The first save after a file that did not load keeps that file's bytes as Kestrune.sav.bad,
 // replacing an older copy; later saves of the game leave the copy alone.
-TEST_F(SaveFileTest, AFileThatDidNotLoadIsKeptByTheSaveThatReplacesIt) {
+TEST_F(SaveFileTest, AFileThatDidNotLoadIsKeptWithoutReplacingAnOlderCopy) {
+    namespace fs = std::filesystem;
     const std::string kept_name = std::string(save_file_name) + kept_file_suffix;
     directory_.write(kept_name, "an older copy");
+    fs::create_directory(kept_name + ".2");  // a name taken by anything is not free
     directory_.write(save_file_name, "not a save");
     ASSERT_FALSE(load_fresh());
     reject_loaded_file();
-    ASSERT_EQ(save_game(), std::nullopt);
-    EXPECT_EQ(directory_.read(kept_name), "not a save");
+    const platform::Replaced saved = save_game();
+    ASSERT_EQ(saved.failure, std::nullopt);
+    EXPECT_EQ(saved.kept_as, kept_name + ".3");
+    EXPECT_FALSE(saved.changed) << "the copy is the file the game loaded";
+    EXPECT_EQ(directory_.read(kept_name), "an older copy");
+    EXPECT_EQ(directory_.read(kept_name + ".3"), "not a save");
     EXPECT_EQ(directory_.read(save_file_name), save_file_text());
 
+    // Only once: the next save replaces the game's own file.
     game.gold = 5;
-    ASSERT_EQ(save_game(), std::nullopt);
-    EXPECT_EQ(directory_.read(kept_name), "not a save");
+    ASSERT_EQ(save_game().kept_as, "");
     EXPECT_EQ(directory_.read(save_file_name), save_file_text());
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 4);
 }
 
 TEST_F(SaveFileTest, OnlyAFileThatDidNotLoadIsKept) {
@@ -282,7 +290,7 @@ TEST_F(SaveFileTest, OnlyAFileThatDidNotLoadIsKept) {
         load_fresh();
         if (c.rejected) reject_loaded_file();
         game.checksum = compute_checksum();
-        ASSERT_EQ(save_game(), std::nullopt) << c.name;
+        ASSERT_EQ(save_game().failure, std::nullopt) << c.name;
         EXPECT_FALSE(fs::exists(kept_name)) << c.name;
     }
     // A file created by the game gets the permissions of any new file.
@@ -294,38 +302,22 @@ TEST_F(SaveFileTest, OnlyAFileThatDidNotLoadIsKept) {
 // When the copy cannot be made, nothing is replaced, and the next save tries again.
 TEST_F(SaveFileTest, ASaveThatCannotKeepTheOldFileReplacesNothing) {
     namespace fs = std::filesystem;
+    using platform::testing::Call;
     const std::string kept_name = std::string(save_file_name) + kept_file_suffix;
-    struct Case {
-        const char* name;
-        std::function<void()> obstruct;
-        std::function<void()> clear;
-    };
-    const Case cases[] = {
-        {"the copy fails",
-         [] {
-             platform::testing::fail(platform::testing::Call::link, save_file_name, EPERM);
-             platform::testing::fail(platform::testing::Call::rename, save_file_name, EIO);
-         },
-         [] {}},
-        {"a folder has the copy's name", [&] { fs::create_directory(kept_name); }, [&] { fs::remove(kept_name); }},
-    };
-    for (const Case& c : cases) {
-        directory_.write(save_file_name, "not a save");
-        ASSERT_FALSE(load_fresh());
-        reject_loaded_file();
-        c.obstruct();
-        const auto failure = save_game();
-        ASSERT_TRUE(failure.has_value()) << c.name;
-        EXPECT_EQ(failure->reason.rfind("cannot keep a copy of the old file: ", 0), 0u) << failure->reason;
-        EXPECT_TRUE(failure->old_file_unchanged) << c.name;
-        EXPECT_EQ(directory_.read(save_file_name), "not a save") << c.name;
-        c.clear();
-        EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1) << c.name;
+    directory_.write(save_file_name, "not a save");
+    ASSERT_FALSE(load_fresh());
+    reject_loaded_file();
+    platform::testing::fail(Call::link, save_file_name, EPERM);
+    platform::testing::fail(Call::rename_exclusive, save_file_name, EIO);
+    const auto failure = save_game().failure;
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->reason, "cannot keep a copy of the old file: Input/output error");
+    EXPECT_TRUE(failure->old_file_unchanged);
+    EXPECT_EQ(directory_.read(save_file_name), "not a save");
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 
-        ASSERT_EQ(save_game(), std::nullopt) << c.name;
-        EXPECT_EQ(directory_.read(kept_name), "not a save") << c.name;
-        fs::remove(kept_name);
-    }
+    ASSERT_EQ(save_game().failure, std::nullopt);
+    EXPECT_EQ(directory_.read(kept_name), "not a save");
 }
 
 // Where the file system has no hard links, the old file is renamed to the copy right before the
@@ -348,7 +340,7 @@ TEST_F(SaveFileTest, WithoutHardLinksTheOldFileIsKeptByARename) {
         reject_loaded_file();
         platform::testing::fail(platform::testing::Call::link, save_file_name, EPERM);
         if (!c.new_file_moves) platform::testing::fail(platform::testing::Call::rename, "Kestrune.sav.tmp-*", EIO);
-        const auto failure = save_game();
+        const auto failure = save_game().failure;
         EXPECT_EQ(failure.has_value(), !c.saved) << c.name;
         EXPECT_EQ(directory_.read(save_file_name), c.saved ? save_file_text() : "not a save") << c.name;
         EXPECT_EQ(directory_.read(kept_name), c.saved ? std::optional<std::string>("not a save") : std::nullopt)
@@ -373,7 +365,7 @@ TEST_F(SaveFileTest, ALinkWhoseFileWentAwayIsSavedThrough) {
     reject_loaded_file();
     fs::remove("synced/real.sav");
     game.checksum = compute_checksum();
-    const auto failure = save_game();
+    const auto failure = save_game().failure;
     EXPECT_EQ(failure, std::nullopt) << failure->reason;
     EXPECT_EQ(directory_.read("synced/real.sav"), save_file_text());
     EXPECT_TRUE(fs::is_symlink(save_file_name));
@@ -421,7 +413,7 @@ TEST_F(SaveFileTest, ALinkIsFollowedOnlyToAFile) {
         c.make();
         game = GameState{};
         game.checksum = compute_checksum();
-        ASSERT_EQ(save_game(), std::nullopt) << c.name;
+        ASSERT_EQ(save_game().failure, std::nullopt) << c.name;
         EXPECT_EQ(directory_.read(c.written), new_character_file) << c.name;
         EXPECT_EQ(fs::is_symlink(save_file_name), c.link_stays) << c.name;
     }
@@ -441,8 +433,8 @@ TEST_F(SaveFileTest, TheLockNeverTakesTheNumberOfAClosedStandardStream) {
     struct stat while_locked {};
     const bool open_while_locked = fstat(STDOUT_FILENO, &while_locked) == 0;
     game.checksum = compute_checksum();
-    const bool saved = !save_game().has_value();
-    platform::unlock_working_folder();
+    const bool saved = !save_game().failure.has_value();
+    platform::unlock_folders();
     dup2(kept_output, STDOUT_FILENO);
     close(kept_output);
 
@@ -454,7 +446,8 @@ TEST_F(SaveFileTest, TheLockNeverTakesTheNumberOfAClosedStandardStream) {
 
 TEST_F(SaveFileTest, ASuccessfulSaveLeavesOnlyTheSaveFile) {
     directory_.write(save_file_name, "an earlier save\n");
-    ASSERT_EQ(save_game(), std::nullopt);
+    load_fresh();
+    ASSERT_EQ(save_game().failure, std::nullopt);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
 }
 

@@ -58,7 +58,7 @@ void write_edited_save(const std::function<void()>& edit) {
     game.has_troll_amulet = game.has_vampire_blade = 1;
     edit();
     game.checksum = compute_checksum();
-    ASSERT_EQ(save_game(), std::nullopt);
+    ASSERT_EQ(save_game().failure, std::nullopt);
 }
 
 // Every place of the game, played from saves that only editing can make. Each game must load

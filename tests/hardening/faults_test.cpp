@@ -83,15 +83,30 @@ TEST_F(WholeGameTest, ASaveThatFailsAtAnyStepReturnsToTheVillageAndKeepsTheOldFi
     }
 }
 
-// Where the folder cannot be locked (some network file systems), the game says so and plays on.
+// Where the folder cannot be locked at all, the game says why and plays on: flock refused (some
+// network file systems) or a folder that cannot be read, and no socket to stand in for it.
 TEST_F(WholeGameTest, AFolderThatCannotBeLockedStillPlays) {
-    platform::testing::fail(platform::testing::Call::flock, ".", ENOLCK);
-    EXPECT_EQ(play("6 7"), 0);
-    EXPECT_EQ(errors_.str(),
-              "Kestrune: cannot lock this folder: No locks available.\n"
-              "A second game started here would not be stopped; playing on.\n");
-    EXPECT_NE(printed().find("Current level: 1\n"), std::string::npos);
-    EXPECT_TRUE(directory_.read(save_file_name).has_value());
+    using platform::testing::Call;
+    struct Case {
+        Call refused;
+        int error;
+        const char* why;
+    };
+    const Case cases[] = {
+        {Call::flock, ENOLCK, "No locks available"},
+        {Call::open, EACCES, "it cannot be read"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(save_file_name);
+        platform::testing::fail(c.refused, ".", c.error);
+        platform::testing::fail(Call::bind, "*", EPERM);
+        EXPECT_EQ(play("6 7"), 0) << c.why;
+        EXPECT_EQ(errors_.str(), std::string("Kestrune: cannot lock this folder (") + c.why +
+                                     ");\na second game started here would not be stopped.\n");
+        EXPECT_NE(printed().find("Current level: 1\n"), std::string::npos);
+        EXPECT_TRUE(directory_.read(save_file_name).has_value());
+        platform::testing::reset();
+    }
 }
 
 TEST_F(WholeGameTest, EveryGameStartsFromAFreshState) {

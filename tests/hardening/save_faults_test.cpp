@@ -19,6 +19,7 @@
 
 #include "core/game_state.hpp"
 #include "core/save_file.hpp"
+#include "saves.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/run_binary.hpp"
 #include "timed_run.hpp"
@@ -31,41 +32,6 @@ namespace fs = std::filesystem;
 // Far above what any of these games needs (milliseconds), and below the test's own time limit:
 // only a game that hangs comes near it.
 constexpr std::chrono::seconds limit{20};
-
-const std::string kept_name = std::string(save_file_name) + kept_file_suffix;
-const std::string reset_message = "Save file checksum incorrect, or no save file found. Character reset.\n\n";
-
-// The file the game writes for `state`.
-std::string save_of(GameState state) {
-    const GameState kept = game;
-    game = state;
-    game.checksum = compute_checksum();
-    std::string text = save_file_text();
-    game = kept;
-    return text;
-}
-
-// A character with 1000 gold, and the same after buying one point of attack for 100.
-GameState rich() {
-    GameState state;
-    state.gold = 1000;
-    return state;
-}
-GameState rich_with_a_better_weapon() {
-    GameState state = rich();
-    state.attack = 3;
-    state.gold = 900;
-    return state;
-}
-// A new character who spent his 100 gold on that point.
-GameState new_with_a_better_weapon() {
-    GameState state;
-    state.attack = 3;
-    state.gold = 0;
-    return state;
-}
-
-const std::string new_character = save_of(GameState{});
 
 mode_t mode_of(const fs::path& path) {
     struct stat status {};
@@ -115,7 +81,7 @@ TEST(SaveFaults, PlantedFilesAndLinksAreNeverWrittenThrough) {
             ASSERT_TRUE(run.ended) << "the game hung";
             EXPECT_EQ(run.status, 0) << run.err;
             EXPECT_EQ(elsewhere.read("notes.txt"), "private notes\n");
-            EXPECT_EQ(directory.read(save_file_name), new_character);
+            EXPECT_EQ(directory.read(save_file_name), new_character());
             std::vector<std::string> files{save_file_name};
             if (while_running) files.emplace_back(c.planted);
             EXPECT_EQ(game_files(directory), files);
@@ -152,7 +118,7 @@ TEST(SaveFaults, AFileThatDoesNotLoadIsKeptByteForByte) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out.rfind(reset_message, 0), 0u);
         EXPECT_TRUE(directory.read(kept_name) == c.bytes) << "the kept copy differs from the file that did not load";
-        EXPECT_EQ(directory.read(save_file_name), new_character);
+        EXPECT_EQ(directory.read(save_file_name), new_character());
         EXPECT_EQ(game_files(directory), (std::vector<std::string>{save_file_name, kept_name}));
     }
 }
@@ -189,7 +155,7 @@ TEST(SaveFaults, SpecialAndHugeFilesNeitherHangNorAreRead) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out.rfind(reset_message, 0), 0u);
         c.check_kept(directory.path() / kept_name);
-        EXPECT_EQ(directory.read(save_file_name), new_character);
+        EXPECT_EQ(directory.read(save_file_name), new_character());
         EXPECT_EQ(game_files(directory), (std::vector<std::string>{save_file_name, kept_name}));
     }
 }
@@ -324,7 +290,9 @@ TEST(SaveFaults, LeftoversOfAnInterruptedSaveAreRemovedAtStart) {
     synced.write("real.sav", save_of(rich()));
     fs::create_symlink(synced.path() / "real.sav", directory.path() / save_file_name);
     const std::vector<std::string> leftovers = {"Kestrune.sav.tmp", "Kestrune.sav.tmp-Q1w2E3r4T5y6"};
-    const std::vector<std::string> others = {"Kestrune.sav.tmp-Q1w2E3r4T5y", "Kestrune.sav.tmp-notes", "notes.tmp"};
+    // Names that only look like leftovers: one letter short or too many, another infix, notes.
+    const std::vector<std::string> others = {"Kestrune.sav.tmp-Q1w2E3r4T5y", "Kestrune.sav.tmp-Q1w2E3r4T5y6U",
+                                             "Kestrune.sav.old-Q1w2E3r4T5y6", "Kestrune.sav.tmp-notes", "notes.tmp"};
     for (const std::string& name : leftovers) directory.write(name, "2\n2\n0\n0\n2");
     for (const std::string& name : others) directory.write(name, "mine");
     fs::create_directory(directory.path() / "Kestrune.sav.tmp-ABCDEFGHIJKL");

@@ -37,7 +37,11 @@ const std::string the_game = "exec \"$KESTRUNE\"";
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
+    // Only the three standard streams go on to the game, as from a shell: not the test
+    // program's own descriptors.
+    close_range(STDERR_FILENO + 1, ~0U, 0);
     setenv("KESTRUNE", game_binary().c_str(), 1);
+    setenv("KESTRUNE_WITH_FAULTS", game_with_faults_binary().c_str(), 1);
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
 }
@@ -130,12 +134,14 @@ TimedRun run_game_binary_killed_while_saving(const ScratchDirectory& directory, 
     return run_timed(directory, input, the_game, limit, delay);
 }
 
-PipedGame::PipedGame(const ScratchDirectory& directory) : directory_(directory) {
+PipedGame::PipedGame(const ScratchDirectory& directory, const std::string& command) : directory_(directory) {
+    // Emptied first, so that waiting for the game's output never finds an earlier game's.
+    directory.write(".output", "");
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     // The game's end of the pipe is its standard input (dup2 clears close-on-exec there); the
     // test's end is closed in the game, so that closing it here ends the game's input.
-    child_ = start_command(directory, the_game, ends[0]);
+    child_ = start_command(directory, command, ends[0]);
     close(ends[0]);
     input_ = ends[1];
 }

@@ -27,7 +27,8 @@ TimedRun run_game_binary_within(const ScratchDirectory& directory, const std::st
 
 // Runs `command` with /bin/sh in the directory instead of the game alone: `input` on standard
 // input and the two output files as above, unless the command redirects them. $KESTRUNE holds the
-// game's path. At the limit, everything the command started is killed.
+// game's path, $KESTRUNE_WITH_FAULTS that of its test build (run_binary.hpp). At the limit,
+// everything the command started is killed.
 TimedRun run_command_within(const ScratchDirectory& directory, const std::string& input, const std::string& command,
                             std::chrono::seconds limit);
 // The same, but the game is killed with SIGKILL `delay` after it starts writing its save (a file
@@ -37,10 +38,10 @@ TimedRun run_game_binary_killed_while_saving(const ScratchDirectory& directory, 
 
 // The built game in `directory` with its answers on a pipe that the test fills as it goes, so that
 // the test can act on the folder while the game runs. Output and errors go to the directory's
-// .output and .errors files.
+// .output and .errors files. A shell `command` may start the game instead, as run_command_within.
 class PipedGame {
 public:
-    explicit PipedGame(const ScratchDirectory& directory);
+    explicit PipedGame(const ScratchDirectory& directory, const std::string& command = "exec \"$KESTRUNE\"");
     ~PipedGame();
     PipedGame(const PipedGame&) = delete;
     PipedGame& operator=(const PipedGame&) = delete;

@@ -17,6 +17,8 @@ namespace kestrune::testing {
 namespace {
 
 bool line_mode(const termios& mode) { return (mode.c_lflag & ICANON) != 0 && (mode.c_lflag & ECHO) != 0; }
+// A pause takes single keys and shows none of them.
+bool key_mode(const termios& mode) { return (mode.c_lflag & ICANON) == 0 && (mode.c_lflag & ECHO) == 0; }
 
 // The prompt is visible a moment before the game switches the terminal to single keys.
 bool reaches_key_mode(const PseudoTerminalGame& game) {
@@ -31,7 +33,8 @@ TEST(Terminal, PauseWaitsForOneKeyAndRestoresTheTerminal) {
     ScratchDirectory directory;
     PseudoTerminalGame game(directory.path().string());
     ASSERT_TRUE(game.read_until("Press any key to continue . . . "));
-    EXPECT_TRUE(reaches_key_mode(game)) << "the pause reads a key without echo";
+    EXPECT_TRUE(reaches_key_mode(game));
+    EXPECT_TRUE(key_mode(game.mode())) << "the pause reads single keys without echo";
 
     // Nothing happens until a key is pressed.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -61,8 +64,11 @@ TEST(Terminal, AKeyOfSeveralBytesEndsAPauseAsOneKey) {
     const Case cases[] = {
         {"an arrow key, an escape sequence", "\x1b[A"},
         {"e acute in UTF-8, two bytes", "\xc3\xa9"},
+        {"the last two-byte character", "\xdf\xbf"},
         {"the euro sign, three bytes", "\xe2\x82\xac"},
+        {"the last three-byte character", "\xef\xbf\xbd"},
         {"an emoji, four bytes", "\xf0\x9f\x98\x80"},
+        {"the last four-byte character", "\xf4\x8f\xbf\xbf"},
         {"e acute in Latin-1, a lead byte whose rest never comes", "\xe9"},
     };
     for (const Case& c : cases) {
@@ -146,6 +152,25 @@ TEST(Terminal, AnIgnoredSignalStaysIgnoredDuringAPause) {
         EXPECT_EQ(game.wait_for_exit(), 0) << "signal " << signal_number;
         EXPECT_EQ(game.settings_now(), game.settings_before()) << "signal " << signal_number;
     }
+}
+
+// A game that leads its own session (started by exec from a login shell, by a terminal window, or
+// as here) cannot be stopped: the kernel discards Ctrl-Z. The pause keeps its single keys, and
+// the next key ends it without Enter and without showing.
+TEST(Terminal, CtrlZWhereNoStopIsPossibleKeepsSingleKeys) {
+    ScratchDirectory directory;
+    PseudoTerminalGame game(directory.path().string());
+    ASSERT_TRUE(game.read_until("Press any key to continue . . . "));
+    ASSERT_TRUE(reaches_key_mode(game));
+    game.type("\x1a");  // Ctrl-Z
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(key_mode(game.mode())) << "Ctrl-Z put the terminal back into line mode";
+    game.type("x");
+    EXPECT_TRUE(game.read_until("Your choice: ", std::chrono::seconds(2))) << "the pause wants Enter";
+    game.type("7\n");
+    ASSERT_TRUE(game.read_until_next("Press any key to continue . . . "));
+    game.type(" ");
+    EXPECT_EQ(game.wait_for_exit(), 0);
 }
 
 // The words of the output between the last `from` and the last `mark`.

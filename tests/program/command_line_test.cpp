@@ -78,8 +78,9 @@ TEST(CommandLineEndToEnd, AnyOtherArgumentIsRefusedInOneLine) {
         {{"--help", "extra"}, "extra"},
         {{"--version", "--help"}, "--help"},
         {{"-h", "-h"}, "-h"},
-        // Bytes that a terminal would act on are not repeated.
+        // Bytes that a terminal would act on are not repeated; printable ASCII runs from ' ' to '~'.
         {{"\x1b[2J\x07"}, "?[2J?"},
+        {{"\x1f \x7e\x7f"}, "? ~?"},
         // A long argument is cut so that the line fits 80 columns.
         {{std::string(200, 'x')}, std::string(22, 'x') + "..."},
     };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "support/game_test.hpp"
 
+#include "core/save_file.hpp"
+
 namespace kestrune::testing {
 
 void GameTest::SetUp() {
@@ -30,6 +32,8 @@ void GameInScratchDirectoryTest::SetUp() {
     GameTest::SetUp();
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(directory_.path());
+    // As a game that started here: the save finds the folder as the load left it, empty.
+    load_game();
 }
 
 void GameInScratchDirectoryTest::TearDown() {

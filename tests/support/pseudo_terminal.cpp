@@ -84,6 +84,11 @@ void PseudoTerminalGame::type(const std::string& keys) {
 
 void PseudoTerminalGame::send_signal(int signal_number) { kill(child_, signal_number); }
 
+void PseudoTerminalGame::hang_up() {
+    close(master_);
+    master_ = -1;
+}
+
 termios PseudoTerminalGame::mode() const {
     termios current{};
     tcgetattr(master_, &current);

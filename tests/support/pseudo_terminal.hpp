@@ -34,6 +34,8 @@ public:
 
     void type(const std::string& keys);
     void send_signal(int signal_number);
+    // Closes the terminal, as closing its window does: the game gets SIGHUP, and its reads fail.
+    void hang_up();
 
     // The terminal's current mode, as the game left it.
     termios mode() const;

@@ -17,14 +17,14 @@ TEST_F(VillageTest, RefusesEveryNumberOutsideTheMenuOnAClearedScreen) {
     type("8 -1 2147483647 -2147483648 7");
     village_loop();
     const std::string refusal = menu + "\f\fNot a valid choice.\n\n";
-    EXPECT_EQ(printed(), refusal + refusal + refusal + refusal + menu + "\f" + credits + pause_prompt);
+    EXPECT_EQ(printed(), refusal + refusal + refusal + refusal + menu + "\f");
     EXPECT_EQ(game.scene_flag, 2);
 }
 
 TEST_F(VillageTest, StatsAppearWithTheMenuRightUnderThem) {
     type("6 7");
     village_loop();
-    EXPECT_EQ(printed(), menu + "\f\f" + new_stats + menu + "\f" + credits + pause_prompt);
+    EXPECT_EQ(printed(), menu + "\f\f" + new_stats + menu + "\f");
 }
 
 TEST_F(VillageTest, StatsShowTheCurrentCharacter) {
@@ -46,14 +46,14 @@ TEST_F(VillageTest, StatsShowTheCurrentCharacter) {
 TEST_F(VillageTest, CreditsPauseAndTheMenuFollowsUnderThem) {
     type("0 7");
     village_loop();
-    EXPECT_EQ(printed(), menu + "\f" + credits + pause_prompt + menu + "\f" + credits + pause_prompt);
+    EXPECT_EQ(printed(), menu + "\f" + credits + pause_prompt + menu + "\f");
 }
 
 TEST_F(VillageTest, AnUnreadableAnswerKeepsTheLastChoice) {
     type("x 8\n7");
     game.choice = 6;
     village_loop();
-    EXPECT_EQ(printed(), menu + "\f\f" + new_stats + menu + "\f" + credits + pause_prompt);
+    EXPECT_EQ(printed(), menu + "\f\f" + new_stats + menu + "\f");
 }
 
 }  // namespace

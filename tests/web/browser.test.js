@@ -281,8 +281,8 @@ test('one tab at a time: a second tab waits and says so; without Web Locks a tab
   await third.evaluateOnNewDocument(() => delete Navigator.prototype.locks);
   assert.equal(await openGame(third, address), 'key');
   assert.deepEqual((await screen(third)).slice(0, 3), [
-    'Kestrune: cannot lock this folder: this browser cannot keep it to one tab.',
-    'A second game started here would not be stopped; playing on.',
+    'Kestrune: cannot lock this folder (this browser cannot keep it to one tab);',
+    'a second game started here would not be stopped.',
     resetMessage,
   ]);
   const status = await third.$eval('#status', (element) => element.textContent);
@@ -317,8 +317,7 @@ test('a save the browser will not keep: the game goes on, the page says so, and 
   ];
   for (const [refusal, reason] of refusals) {
     await setRefusal(page, refusal);
-    assert.equal(await answer(page, '7'), 'key');
-    assert.equal(await pressKey(page), 'line');
+    assert.equal(await answer(page, '7'), 'line');
     const shown = await screen(page);
     // The game's message shows once: standard error goes to the screen, which the game then clears.
     assert.deepEqual(shown.slice(0, 6), [
@@ -374,8 +373,7 @@ test('storage that could not be read at the start is never replaced by a save or
   );
   await pressKey(page);
   // Save and quit leaves the stored character alone and says why; the new one can be downloaded.
-  assert.equal(await answer(page, '7'), 'key');
-  assert.equal(await pressKey(page), 'line');
+  assert.equal(await answer(page, '7'), 'line');
   // A retry cannot work before a reload, and the advice says so.
   assert.deepEqual((await screen(page)).slice(0, 5), [
     'Kestrune: could not save Kestrune.sav:',
@@ -416,8 +414,7 @@ test('a stored save that did not load is kept as Kestrune.sav.bad, and a refused
 
   // Storage refuses only the copy: neither file changes there, nor in the game's folder.
   await setRefusal(page, { how: 'throw', suffix: '.bad' });
-  assert.equal(await answer(page, '7'), 'key');
-  await pressKey(page);
+  assert.equal(await answer(page, '7'), 'line');
   assert.deepEqual((await screen(page)).slice(0, 2), [
     'Kestrune: could not save Kestrune.sav (the previous save is unchanged):',
     "cannot keep it in the browser's storage: The quota has been exceeded.",
