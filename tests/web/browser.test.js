@@ -144,6 +144,31 @@ test('Download save gives the file the native game writes, and the native game p
   assert.equal((await screen(page))[0], 'Kestrune v0.9');
 });
 
+test('choosing 7 saves before the goodbye screen: Download save there gives the save, and a reload keeps it', async (t) => {
+  const nativeFolder = scratchDirectory(t);
+  assert.equal(runNative(nativeGame, [], nativeFolder, '2\n1\n7\n').status, 0);
+  const nativeSave = fs.readFileSync(path.join(nativeFolder, 'Kestrune.sav'), 'latin1');
+
+  const page = await (await launchBrowser(t)).newPage();
+  page.on('dialog', (dialog) => assert.fail(`asked ${dialog.message()}`));
+  await openGame(page, address);
+  await pressKey(page);
+  await buyWeaponUpgrade(page);
+  // The goodbye credits wait for a key; the character is saved already.
+  assert.equal(await answer(page, '7'), 'key');
+  assert.equal(await storedFile(page, 'Kestrune.sav'), nativeSave);
+  assert.equal(await downloadSave(t, page), nativeSave);
+  assert.match(
+    await page.$eval('#save-info', (info) => info.textContent),
+    /^Download save gives your character as last saved: level 1, 0 gold\./,
+  );
+  // Leaving there asks nothing and loses nothing.
+  assert.equal(await reload(page), 'line');
+  assert.equal((await screen(page))[0], 'Kestrune v0.9');
+  await answer(page, '6');
+  assert.ok((await screenText(page)).startsWith(stats({ attack: 3, hp: '20/20', experience: 0, gold: 0 })));
+});
+
 test('Load save asks before replacing the stored character, then plays the native game\'s save', async (t) => {
   const nativeFolder = scratchDirectory(t);
   // Attack 3 and no gold, saved by the native game.
@@ -427,7 +452,19 @@ test('a stored save that did not load is kept as Kestrune.sav.bad, and a refused
   await saveAndQuit(page);
   assert.equal(await storedFile(page, 'Kestrune.sav.bad'), damagedBytes);
   assert.equal(await storedFile(page, 'Kestrune.sav'), newSave);
-  // The kept copy can be downloaded from the page.
-  assert.equal(await page.$eval('#kept button', (button) => button.textContent), 'Download Kestrune.sav.bad');
-  assert.equal(await downloadSave(t, page, { button: '#kept button', name: 'Kestrune.sav.bad' }), damagedBytes);
+
+  // A second file that does not load is kept beside the first, which stays; each can be
+  // downloaded from the page.
+  const secondDamaged = '1\n2\n3\n';
+  await storeFile(page, 'Kestrune.sav', secondDamaged);
+  assert.equal(await reload(page), 'key');
+  await pressKey(page);
+  await saveAndQuit(page);
+  assert.equal(await storedFile(page, 'Kestrune.sav.bad'), damagedBytes);
+  assert.equal(await storedFile(page, 'Kestrune.sav.bad.2'), secondDamaged);
+  const kept = await page.$$eval('#kept button', (buttons) => buttons.map((button) => button.textContent));
+  assert.deepEqual(kept, ['Download Kestrune.sav.bad', 'Download Kestrune.sav.bad.2']);
+  const copy = (name, index) => downloadSave(t, page, { button: `#kept button:nth-of-type(${index})`, name });
+  assert.equal(await copy('Kestrune.sav.bad', 1), damagedBytes);
+  assert.equal(await copy('Kestrune.sav.bad.2', 2), secondDamaged);
 });
