@@ -429,8 +429,14 @@ test('opened from disk, the page says that it must be served, and how', async (t
   const page = await (await launchBrowser(t)).newPage();
   await page.goto(`file://${path.join(root, 'build/web/index.html')}`);
   assert.match(await rawScreen(page), /^Kestrune cannot run from a file on your disk: .* python3 -m http\.server/);
+  // None of the controls that only a game answers is shown.
+  assert.deepEqual(await page.$$eval('#answer-bar, #saves, #text-size', (all) => all.map((element) => element.hidden)), [
+    true,
+    true,
+    true,
+  ]);
   // Without JavaScript, the page says so.
   await page.setJavaScriptEnabled(false);
   await page.goto(`${address}/`);
-  assert.match(await page.$eval('noscript', (element) => element.textContent), /JavaScript, which is turned off/);
+  assert.match(await page.$eval('main noscript', (element) => element.textContent), /JavaScript, which is turned off/);
 });
