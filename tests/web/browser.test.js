@@ -216,6 +216,8 @@ test('Load save refuses a file that the game would not load, and the stored char
   const page = await (await launchBrowser(t)).newPage();
   page.on('dialog', (dialog) => assert.fail(`asked ${dialog.message()}`));
   await openGame(page, address);
+  // Any file can be chosen (a filter greys files out in some phones' pickers); the check decides.
+  assert.equal(await page.$eval('#load-file', (input) => input.hasAttribute('accept')), false);
   await pressKey(page);
   await buyWeaponUpgrade(page);
   await saveAndQuit(page);
