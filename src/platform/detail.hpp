@@ -21,8 +21,8 @@ inline std::string failure(const char* what, int error) { return std::string(wha
 // advance. A name too long to take that much more is cut short first.
 std::string temporary_name_for(const std::string& name);
 
-// Where those letters come from: `count` letters and digits from the system's entropy, unless a
-// test scripts them.
+// Where those letters come from: random_letters, unless a test scripts them.
+std::string random_letters(std::size_t count);
 extern std::string (*temporary_letters)(std::size_t count);
 
 // The name of copy `number` (1, 2, ...) of the file named `name`: name + suffix, then

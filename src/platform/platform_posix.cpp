@@ -86,7 +86,7 @@ volatile std::sig_atomic_t stop_restores;  // SIGTSTP was not ignored, so Ctrl-Z
 // first was (restore_and_reraise left SIGTSTP at its default action).
 extern "C" void resume_key_wait(int /*signal_number*/) {
     const int error = errno;
-    if (stop_restores) sigaction(SIGTSTP, &restoring, nullptr);
+    if (stop_restores != 0) sigaction(SIGTSTP, &restoring, nullptr);
     tcsetattr(STDIN_FILENO, TCSANOW, &key_mode);
     errno = error;
 }
@@ -190,7 +190,7 @@ bool wait_for_key() {
         const bool is_stop = restoring_signals[i] == SIGTSTP;
         const bool restores = previous[i].sa_handler != SIG_IGN && (!is_stop || stops);
         if (restores) sigaction(restoring_signals[i], &restoring, nullptr);
-        if (is_stop) stop_restores = restores;
+        if (is_stop) stop_restores = restores ? 1 : 0;
     }
     sigaction(SIGCONT, &resuming, &previous_resume);
     tcsetattr(STDIN_FILENO, TCSANOW, &key_mode);

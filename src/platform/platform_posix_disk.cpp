@@ -13,8 +13,6 @@
 
 namespace kestrune::platform {
 
-using detail::system_calls;
-
 namespace detail {
 
 bool flush_file(int fd) { return system_calls.fsync(fd) == 0; }

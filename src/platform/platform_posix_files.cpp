@@ -56,7 +56,7 @@ bool may_follow(const std::string& link, const struct stat& link_status) {
 std::string read_link(const std::string& link) {
     std::array<char, PATH_MAX> target{};
     const ssize_t length = readlink(link.c_str(), target.data(), target.size());
-    if (length <= 0 || static_cast<std::size_t>(length) == target.size()) return std::string();
+    if (length <= 0 || static_cast<std::size_t>(length) == target.size()) return {};
     const std::string points_to(target.data(), static_cast<std::size_t>(length));
     return points_to.front() == '/' ? points_to : split_path(link).folder + points_to;
 }

@@ -23,14 +23,6 @@ constexpr std::size_t temporary_random_length = 12;
 // XFS and NTFS all stop at 255.
 constexpr std::size_t longest_name = 255;
 
-std::string random_letters(std::size_t count) {
-    static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::random_device entropy;
-    std::string letters;
-    for (std::size_t i = 0; i < count; ++i) letters += alphabet[entropy() % alphabet.size()];
-    return letters;
-}
-
 // `name` followed by a suffix of `suffix_length`, cut short where the two would be too long
 // for one name, so that every file the game makes can be made whatever the name.
 std::string stem_for(const std::string& name, std::size_t suffix_length) {
@@ -63,6 +55,15 @@ void remove_in_folder(const std::string& folder, Test is_leftover) {
 }  // namespace
 
 namespace detail {
+
+// `count` letters and digits from the system's entropy.
+std::string random_letters(std::size_t count) {
+    static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::random_device entropy;
+    std::string letters;
+    for (std::size_t i = 0; i < count; ++i) letters += alphabet[entropy() % alphabet.size()];
+    return letters;
+}
 
 std::string (*temporary_letters)(std::size_t count) = random_letters;
 

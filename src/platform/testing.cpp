@@ -35,9 +35,8 @@ struct Failure {
 struct Seams {
     std::vector<Failure> planned;
     std::deque<std::string> scripted_letters;
-    std::map<int, std::string> open_paths;                 // the path each open descriptor was opened by
-    detail::SystemCalls real{};                            // the system's calls, kept while the wrappers stand in
-    std::string (*random_letters)(std::size_t) = nullptr;  // the system's letters, likewise
+    std::map<int, std::string> open_paths;  // the path each open descriptor was opened by
+    detail::SystemCalls real{};             // the system's calls, kept while the wrappers stand in
     bool wrapped = false;
 };
 
@@ -120,7 +119,7 @@ int set_attribute_call(int fd, const char* name, const void* value, std::size_t 
 
 std::string scripted_or_random(std::size_t count) {
     std::deque<std::string>& scripted = seams().scripted_letters;
-    if (scripted.empty()) return seams().random_letters(count);
+    if (scripted.empty()) return detail::random_letters(count);
     std::string letters = std::move(scripted.front());
     scripted.pop_front();
     return letters;
@@ -132,7 +131,6 @@ void wrap() {
     if (held.wrapped) return;
     held.wrapped = true;
     held.real = system_calls;
-    held.random_letters = detail::temporary_letters;
     system_calls = {open_call,
                     read_call,
                     write_call,

@@ -155,12 +155,13 @@ TEST(SavePromises, AFileCopiedInDuringPlayIsKept) {
 TEST(EndToEnd, FilesThatDoNotLoadInARowAreAllKept) {
     ScratchDirectory directory;
     const std::string junk[] = {"not a save", "not one either", "nor this"};
-    const std::string copies[] = {kept_name, kept_name + ".2", kept_name + ".3"};
-    for (int i = 0; i < 3; ++i) {
-        directory.write(save_file_name, junk[i]);
+    for (const std::string& bytes : junk) {
+        directory.write(save_file_name, bytes);
         EXPECT_EQ(run_game_binary(directory, "7\n").status, 0);
     }
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(directory.read(copies[i]), junk[i]);
+    EXPECT_EQ(directory.read(kept_name), junk[0]);
+    EXPECT_EQ(directory.read(kept_name + ".2"), junk[1]);
+    EXPECT_EQ(directory.read(kept_name + ".3"), junk[2]);
     EXPECT_EQ(directory.read(save_file_name), new_character());
 }
 
@@ -207,7 +208,7 @@ TEST(SavePromises, AFileSizeLimitFailsTheSaveAndKeepsTheOldOne) {
     directory.write(save_file_name, save_of(rich()));
     // Only the game is limited; its output reaches the output file through cat.
     const TimedRun run = run_command_within(directory, "2\n1\n7\n",
-                                            "(ulimit -f 0; \"$KESTRUNE\"; echo \"status $?\") 2>&1 | cat", limit);
+                                            R"sh((ulimit -f 0; "$KESTRUNE"; echo "status $?") 2>&1 | cat)sh", limit);
     ASSERT_TRUE(run.ended);
     EXPECT_NE(run.out.find("cannot write: File too large.\nYour character is still in play"), std::string::npos);
     EXPECT_NE(run.out.find("status 1\n"), std::string::npos) << "the game did not end as an unsaved game";
@@ -327,8 +328,9 @@ TEST(SavePromises, ALinkToALongNameIsSaved) {
 TEST(SavePromises, TheSaveFlushesAndNeverOpensATakenTemporaryName) {
     ScratchDirectory directory;
     directory.write(save_file_name, save_of(rich()));
-    const TimedRun flush = run_command_within(
-        directory, "2\n1\n7\n", "KESTRUNE_FAULTS='fsync:Kestrune.sav.tmp-*:EIO' exec \"$KESTRUNE_WITH_FAULTS\"", limit);
+    const TimedRun flush =
+        run_command_within(directory, "2\n1\n7\n",
+                           R"(KESTRUNE_FAULTS='fsync:Kestrune.sav.tmp-*:EIO' exec "$KESTRUNE_WITH_FAULTS")", limit);
     EXPECT_EQ(flush.status, 1);
     EXPECT_NE(flush.err.find("cannot flush to disk: Input/output error."), std::string::npos) << flush.err;
     EXPECT_EQ(directory.read(save_file_name), save_of(rich()));
