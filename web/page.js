@@ -461,16 +461,23 @@ loadFile.addEventListener('change', async () => {
 
 const offline = 'serviceWorker' in navigator && /^https?:$/.test(location.protocol);
 
-// True when a new build is waiting: it takes over, and the page loads again from it.
+// True when a new build was waiting and has taken over: the page then loads again from it. One
+// that does not take over within seconds leaves this start to the build the page came from,
+// whose files this page has already asked for; the next start tries again.
 async function takeOverByNewBuild() {
   if (!offline || !navigator.serviceWorker.controller) return false;
   const registration = await navigator.serviceWorker.getRegistration();
   if (!registration || !registration.waiting) return false;
+  const changed = new Promise((resolve) => {
+    navigator.serviceWorker.addEventListener('controllerchange', () => resolve(true), { once: true });
+    setTimeout(() => resolve(false), 5000);
+  });
   registration.waiting.postMessage('take-over');
-  return true;
+  return changed;
 }
 
-// A page that has not started a game follows a new build at once; one that has never does.
+// A page that has not started a game follows a new build at once; one that has never does: it
+// keeps the game's files it loaded (compiledGame, gameLoader) for every game it plays.
 if (offline) {
   navigator.serviceWorker.addEventListener('controllerchange', () => {
     if (!game) location.reload();
