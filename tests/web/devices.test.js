@@ -376,53 +376,60 @@ test('offline: after one visit the page plays with the server gone, and can be i
   assert.match(await gameOver(page), /saved in this browser/);
 });
 
-// A copy of the built site whose kestrune.css ends with `marker`, put together as the build does.
+// A copy of the built site whose kestrune.css sets --build to `marker`, put together as the build
+// does.
 function siteWithStyle(t, marker) {
   const sources = scratchDirectory(t);
   const built = scratchDirectory(t);
   const files = fs.readdirSync(site).filter((name) => !name.endsWith('.gz') && name !== 'sw.js');
   for (const name of files) fs.copyFileSync(path.join(site, name), path.join(sources, name));
-  fs.appendFileSync(path.join(sources, 'kestrune.css'), `/* ${marker} */\n`);
+  fs.appendFileSync(path.join(sources, 'kestrune.css'), `:root { --build: '${marker}'; }\n`);
   const list = files.map((name) => path.join(sources, name)).join('|');
   execFileSync('cmake', [`-DSITE=${built}`, `-DFILES=${list}`, `-DWORKER=${path.join(root, 'web/sw.js.in')}`, '-P',
     path.join(root, 'web/site.cmake')]);
   return built;
 }
 
-test('a new build waits while a game is played, and takes over at the next start', async (t) => {
+test('a new build arrives while a game is played: the game goes on with its own, the next start takes it', async (t) => {
   const own = await startServer();
   t.after(() => own.server.close());
-  own.serve(siteWithStyle(t, 'the first build'));
+  own.serve(siteWithStyle(t, 'first'));
   const page = await (await launchBrowser(t)).newPage();
-  const style = () => page.evaluate(async () => (await (await fetch('kestrune.css')).text()).trim().split('\n').at(-1));
+  // The build whose style the page applies, and the one its address gives now.
+  const applied = () => page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--build'));
+  const served = () => page.evaluate(async () => (await (await fetch('kestrune.css')).text()).match(/--build: (.*);/)[1]);
+  // How often the page has asked for the game's own files.
+  const gameFetches = () =>
+    page.evaluate(() => performance.getEntriesByType('resource').filter((entry) => /kestrune\.(js|wasm)$/.test(entry.name)).length);
   await openGame(page, own.address);
   await page.evaluate(() => navigator.serviceWorker.ready);
   await reload(page);
-  assert.equal(await style(), '/* the first build */');
+  assert.equal(await applied(), "'first'");
   await pressKey(page);
   await answer(page, '6');
+  const waits = await page.$eval('main', (main) => Number(main.dataset.waits));
+  const fetches = await gameFetches();
 
-  // The server gets a new build; the browser finds it, and it waits.
-  own.serve(siteWithStyle(t, 'the second build'));
+  // The server gets a new build; the browser finds it and caches it.
+  own.serve(siteWithStyle(t, 'second'));
   await page.evaluate(async () => {
-    const registration = await navigator.serviceWorker.getRegistration();
-    await registration.update();
-    const worker = registration.installing || registration.waiting;
-    if (worker.state !== 'installed') await new Promise((resolve) => worker.addEventListener('statechange', resolve));
+    const changed = new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+    await (await navigator.serviceWorker.getRegistration()).update();
+    await changed;
   });
-  assert.equal(await page.evaluate(async () => Boolean((await navigator.serviceWorker.getRegistration()).waiting)), true);
-  // The game goes on with the first build's files.
-  assert.equal(await answer(page, '6'), 'line');
-  assert.ok((await screenText(page)).startsWith('Current level: 1\n'));
-  assert.equal(await style(), '/* the first build */');
+  assert.equal(await served(), "'second'");
+  // The game goes on, on the same page, and so does the next game there: nothing is loaded again.
+  assert.equal(await page.$eval('main', (main) => Number(main.dataset.waits)), waits);
+  assert.equal(await answer(page, '7'), 'key');
+  await page.keyboard.press('x');
+  await gameOver(page);
+  await afterAction(page, () => page.click('#play-again'));
+  assert.equal(await gameFetches(), fetches);
+  assert.equal(await applied(), "'first'");
 
-  // The next start takes the new build, whole.
-  page.on('dialog', (dialog) => dialog.accept());
-  await page.reload();
-  await page.waitForFunction(() => document.querySelector('main').dataset.waiting === 'key', { timeout: 10000 });
-  assert.equal(await style(), '/* the second build */');
-  assert.match(await screenText(page), /^Save file checksum incorrect/);
-  assert.equal(await page.evaluate(async () => Boolean((await navigator.serviceWorker.getRegistration()).waiting)), false);
+  // The next start of the page is the new build.
+  assert.equal(await reload(page), 'line');
+  assert.equal(await applied(), "'second'");
 });
 
 test('opened from disk, the page says that it must be served, and how', async (t) => {
