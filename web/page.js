@@ -457,38 +457,23 @@ loadFile.addEventListener('change', async () => {
   startGame(bytes);
 });
 
-// ---- The offline copy (sw.js): a new build takes over only when a game is about to start.
+// ---- The offline copy (sw.js). A new build's copy replaces the old one as soon as the browser
+// has it, but a page keeps the game's files it loaded (compiledGame, gameLoader) for every game
+// it plays, so a game in progress never changes build: the next start of the page takes the new
+// one. A page that has not started a game yet follows the new build at once.
 
 const offline = 'serviceWorker' in navigator && /^https?:$/.test(location.protocol);
 
-// True when a new build was waiting and has taken over: the page then loads again from it. One
-// that does not take over within seconds leaves this start to the build the page came from,
-// whose files this page has already asked for; the next start tries again.
-async function takeOverByNewBuild() {
-  if (!offline || !navigator.serviceWorker.controller) return false;
-  const registration = await navigator.serviceWorker.getRegistration();
-  if (!registration || !registration.waiting) return false;
-  const changed = new Promise((resolve) => {
-    navigator.serviceWorker.addEventListener('controllerchange', () => resolve(true), { once: true });
-    setTimeout(() => resolve(false), 5000);
-  });
-  registration.waiting.postMessage('take-over');
-  return changed;
-}
-
-// A page that has not started a game follows a new build at once; one that has never does: it
-// keeps the game's files it loaded (compiledGame, gameLoader) for every game it plays.
 if (offline) {
   navigator.serviceWorker.addEventListener('controllerchange', () => {
     if (!game) location.reload();
   });
 }
 
-async function play() {
-  if (await takeOverByNewBuild()) return;
+function play() {
   downloadButton.disabled = false;
   loadButton.disabled = false;
-  await startGame(null);
+  startGame(null);
 }
 
 // Once the first screen shows, so that the game's files arrive first.
