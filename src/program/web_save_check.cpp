@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
-// For the browser page's Load save and Download save: a file checked with the game's own loader,
-// which never touches the game being played (checkSave in platform_web.js). It calls the save
-// file's code, above this folder's library, so kestrune_link_for_browser links it into each
-// browser build of the game itself.
-#include <emscripten.h>
-
+// The browser page's second way into the game, beside main: for Load save and Download save, a
+// file checked with the game's own loader, which never touches the game being played (checkSave
+// in platform_web.js). kestrune_link_for_browser links it into each browser build of the game and
+// exports it beside main.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -16,8 +14,7 @@
 // Reads the `size` bytes at `bytes` as the game's start reads Kestrune.sav. Returns 1 when the
 // game would play the character they hold, 0 when it would reset it; `level` and `gold` get the
 // values the bytes gave.
-extern "C" EMSCRIPTEN_KEEPALIVE int kestrune_check_save(const char* bytes, int size, std::int32_t* level,
-                                                        std::int32_t* gold) {
+extern "C" int kestrune_check_save(const char* bytes, int size, std::int32_t* level, std::int32_t* gold) {
     const kestrune::SavedValues values =
         kestrune::parse_save_file(std::string_view(bytes, static_cast<std::size_t>(size)));
     kestrune::GameState character;
