@@ -60,7 +60,7 @@ protected:
     }
 
 private:
-    std::array<char, std::size_t{1} << 16> buffer_{};
+    std::array<char, std::size_t{1} << 16> buffer_;  // only what has been read is ever looked at
 };
 
 struct termios saved_mode;  // the terminal's mode before the key wait, put back after it

@@ -102,17 +102,18 @@ SmallFile look_at(const Location& at, std::size_t limit) {
     if (fstat(fd.get(), &status) != 0) return cannot_read(errno);
     file.identity = identity_of(status);
     if (!fits()) return file;
-    // Room for one byte more than allowed, so that a file that grew since is seen to be too big.
-    std::string bytes(limit + 1, '\0');
-    std::size_t got = 0;
-    ssize_t n = 1;
-    while (got < bytes.size() && (n = read_retrying(fd.get(), bytes.data() + got, bytes.size() - got)) > 0)
-        got += static_cast<std::size_t>(n);
-    if (n < 0) return cannot_read(errno);
-    if (got <= limit) {
-        bytes.resize(got);
-        file.contents = std::move(bytes);
+    // Read in small pieces, so that a save of a few hundred bytes costs no more memory; a file
+    // that grew past the limit since the look is seen to be too big, and not kept.
+    std::string bytes;
+    std::array<char, 4096> piece{};
+    for (;;) {
+        const ssize_t n = read_retrying(fd.get(), piece.data(), piece.size());
+        if (n < 0) return cannot_read(errno);
+        if (n == 0) break;
+        bytes.append(piece.data(), static_cast<std::size_t>(n));
+        if (bytes.size() > limit) return file;
     }
+    file.contents = std::move(bytes);
     return file;
 }
 

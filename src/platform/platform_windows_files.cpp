@@ -98,20 +98,20 @@ SmallFile look_at(const std::string& path, std::size_t limit) {
                          static_cast<std::int64_t>(joined(information.ftLastWriteTime.dwHighDateTime,
                                                           information.ftLastWriteTime.dwLowDateTime))};
         if (size <= limit) {
-            // Room for one byte more than allowed, so that a file that grew since is seen to be too big.
-            std::string bytes(limit + 1, '\0');
-            std::size_t got = 0;
-            DWORD n = 1;
+            // Read in small pieces; a file that grew past the limit since the look is too big.
+            std::string bytes;
+            char piece[4096];
+            DWORD n = 0;
             bool failed = false;  // a read that fails is not the end of the file: the file is not read
-            while (got < bytes.size() && n > 0) {
-                failed = !ReadFile(handle, bytes.data() + got, static_cast<DWORD>(bytes.size() - got), &n, nullptr);
-                if (failed) break;
-                got += n;
+            for (;;) {
+                failed = !ReadFile(handle, piece, sizeof piece, &n, nullptr);
+                if (failed || n == 0) break;
+                bytes.append(piece, n);
+                if (bytes.size() > limit) break;
             }
             if (failed) {
                 file.unreadable = windows_reason(GetLastError());
-            } else if (got <= limit) {
-                bytes.resize(got);
+            } else if (bytes.size() <= limit) {
                 file.contents = std::move(bytes);
             }
         }
