@@ -177,24 +177,36 @@ Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
     return *this;
 }
 
-// open() as the save's files need it, as SQLite's robust_open does it: retried when a signal
-// interrupts it, closed on exec, and never on descriptor 0, 1 or 2. With a standard stream
-// closed, a file would get its number and the game's text would land in the file; the number is
-// kept taken by /dev/null opened read-only instead, so writes to that stream still fail.
+// open() as the save's files need it, as SQLite's robust_open does it.
 int open_file(int folder, const std::string& name, int flags, mode_t mode) {
-    for (;;) {
-        const int fd = system_calls.open(folder, name.c_str(), flags | O_CLOEXEC, mode);
-        if (fd < 0 && errno == EINTR) continue;
-        if (fd < 0 || fd > STDERR_FILENO) return fd;
-        const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    int fd = -1;
+    do {
+        fd = system_calls.open(folder, name.c_str(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    const int moved = above_standard_streams(fd);
+    if (fd >= 0 && moved < 0 && (flags & O_EXCL) != 0) {
         const int error = errno;
-        system_calls.close(fd);
-        open("/dev/null", O_RDONLY);  // open takes the lowest free number: the one just closed
-        if (moved >= 0) return moved;
-        if ((flags & O_EXCL) != 0) system_calls.unlink(folder, name.c_str());
+        system_calls.unlink(folder, name.c_str());
         errno = error;
-        return -1;
     }
+    return moved;
+}
+
+int above_standard_streams(int fd) {
+    if (fd < 0 || fd > STDERR_FILENO) return fd;
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    const int error = errno;
+    system_calls.close(fd);
+    open("/dev/null", O_RDONLY);  // open takes the lowest free number: the one just closed
+    errno = error;
+    return moved;
+}
+
+Descriptor open_folder(const std::string& path, bool& readable) {
+    Descriptor folder(open_file(AT_FDCWD, path, O_RDONLY | O_DIRECTORY));
+    readable = static_cast<bool>(folder);
+    if (!folder && errno == EACCES) folder = Descriptor(open_file(AT_FDCWD, path, O_PATH | O_DIRECTORY));
+    return folder;
 }
 
 // Follows the links at `path` to the file they lead to when that is a regular file or nothing
@@ -225,11 +237,7 @@ Location locate(const std::string& path) {
         current = read_link(current);
         if (current.empty()) break;
     }
-    const std::string folder = at.place.folder.empty() ? "." : at.place.folder;
-    at.folder = Descriptor(open_file(AT_FDCWD, folder, O_RDONLY | O_DIRECTORY));
-    at.folder_readable = static_cast<bool>(at.folder);
-    // A folder that may be written but not listed still holds files: it is held for paths only.
-    if (!at.folder && errno == EACCES) at.folder = Descriptor(open_file(AT_FDCWD, folder, O_PATH | O_DIRECTORY));
+    at.folder = open_folder(at.place.folder.empty() ? "." : at.place.folder, at.folder_readable);
     if (!at.folder) at.folder_error = errno;
     return at;
 }

@@ -41,13 +41,8 @@ bool same_folder(const struct stat& one, const struct stat& other) {
 // The abstract socket that stands for the folder's lock; -1 with errno set when it cannot be
 // bound (EADDRINUSE: another game holds it).
 int bind_lock_socket(const struct stat& folder) {
-    Descriptor socket_fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    Descriptor socket_fd(detail::above_standard_streams(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)));
     if (!socket_fd) return -1;
-    // Never on descriptor 0, 1 or 2, which a closed standard stream would leave free.
-    if (socket_fd.get() <= STDERR_FILENO) {
-        socket_fd = Descriptor(fcntl(socket_fd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
-        if (!socket_fd) return -1;
-    }
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     // An abstract name starts with a NUL byte and lives only as long as the socket.
@@ -101,9 +96,8 @@ bool folder_of(const Location& at, struct stat& status) { return at.folder && fs
 }  // namespace
 
 FolderLock lock_working_folder() {
-    Descriptor here(detail::open_file(AT_FDCWD, ".", O_RDONLY | O_DIRECTORY));
-    const bool readable = static_cast<bool>(here);
-    if (!here) here = Descriptor(detail::open_file(AT_FDCWD, ".", O_PATH | O_DIRECTORY));
+    bool readable = false;
+    Descriptor here = detail::open_folder(".", readable);
     if (!here || fstat(here.get(), &working_folder) != 0) return {LockStatus::not_possible, std::strerror(errno)};
     return lock_open_folder(std::move(here), readable);
 }

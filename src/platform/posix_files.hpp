@@ -17,6 +17,12 @@ namespace kestrune::platform::detail {
 // never on descriptor 0, 1 or 2.
 int open_file(int folder, const std::string& name, int flags, mode_t mode = 0);
 
+// `fd` itself when it is above descriptors 0, 1 and 2, or -1; else a copy of it above them, the
+// number it had then taken by /dev/null opened read-only. With a standard stream closed, a file
+// would get its number and the game's text would land in the file; taken by /dev/null, the
+// number stays one that writes fail on. -1 with errno set when no copy could be made.
+int above_standard_streams(int fd);
+
 // Keeps a descriptor open for as long as it lives.
 class Descriptor {
 public:
@@ -43,6 +49,10 @@ struct Location {
     int error = 0;                 // why the path could not be looked at: permissions, an I/O error
 };
 Location locate(const std::string& path);
+
+// The folder at `path` held open: for reading where allowed (fsync and flock need that), else,
+// in a folder that may be written but not listed, for paths only. Says which in `readable`.
+Descriptor open_folder(const std::string& path, bool& readable);
 
 // Makes the bytes written to `fd` last; false with errno set when that failed.
 bool flush_file(int fd);

@@ -424,24 +424,30 @@ TEST_F(SaveFileTest, ALinkIsFollowedOnlyToAFile) {
 // With standard output closed, the folder's lock, held for the whole game, never takes its number,
 // and the save still holds only its values.
 TEST_F(SaveFileTest, TheLockNeverTakesTheNumberOfAClosedStandardStream) {
-    // Output is closed only between here and the restore: nothing may be printed in between.
-    std::fflush(stdout);
-    const int kept_output = dup(STDOUT_FILENO);
-    ASSERT_GE(kept_output, 0);
-    close(STDOUT_FILENO);
-    const platform::FolderLock lock = platform::lock_working_folder();
-    struct stat while_locked {};
-    const bool open_while_locked = fstat(STDOUT_FILENO, &while_locked) == 0;
-    game.checksum = compute_checksum();
-    const bool saved = !save_game().failure.has_value();
-    platform::unlock_folders();
-    dup2(kept_output, STDOUT_FILENO);
-    close(kept_output);
+    // By flock on the folder, and by the socket that stands in where the folder cannot be read.
+    for (const bool readable : {true, false}) {
+        if (!readable) platform::testing::fail(platform::testing::Call::open, ".", EACCES);
+        // Output is closed only between here and the restore: nothing may be printed in between.
+        std::fflush(stdout);
+        const int kept_output = dup(STDOUT_FILENO);
+        ASSERT_GE(kept_output, 0);
+        close(STDOUT_FILENO);
+        const platform::FolderLock lock = platform::lock_working_folder();
+        struct stat while_locked {};
+        const bool open_while_locked = fstat(STDOUT_FILENO, &while_locked) == 0;
+        game.checksum = compute_checksum();
+        const bool saved = !save_game().failure.has_value();
+        platform::unlock_folders();
+        dup2(kept_output, STDOUT_FILENO);
+        close(kept_output);
 
-    EXPECT_EQ(lock.status, platform::LockStatus::held);
-    EXPECT_TRUE(saved);
-    EXPECT_FALSE(open_while_locked && S_ISDIR(while_locked.st_mode)) << "the lock took standard output's number";
-    EXPECT_EQ(directory_.read(save_file_name), new_character_file);
+        EXPECT_EQ(lock.status, platform::LockStatus::held) << readable;
+        EXPECT_TRUE(saved) << readable;
+        EXPECT_TRUE(open_while_locked) << "the number of standard output was left free, readable: " << readable;
+        EXPECT_FALSE(S_ISDIR(while_locked.st_mode) || S_ISSOCK(while_locked.st_mode))
+            << "the lock took standard output's number, readable: " << readable;
+        EXPECT_EQ(directory_.read(save_file_name), new_character_file);
+    }
 }
 
 TEST_F(SaveFileTest, ASuccessfulSaveLeavesOnlyTheSaveFile) {
