@@ -2,8 +2,6 @@
 // The fights: one turn of a monster battle and of an arena duel, and one level-up.
 #include <benchmark/benchmark.h>
 
-#include <istream>
-#include <ostream>
 
 #include "combat/duel.hpp"
 #include "combat/level_up.hpp"
@@ -39,9 +37,7 @@ template <void (*fight)()>
 void BM_FightTurn(benchmark::State& state) {
     ReplayedInput answers(cycled_answers({1}, turns_per_fight - 1, 1));
     NullOutput discarded;
-    std::istream in(&answers);
-    std::ostream out(&discarded);
-    attach_console(in, out);
+    const ConsoleOnStreams console(&answers, discarded);
     seed_random(12345);
     for (auto _ : state) {
         answers.rewind();
@@ -61,9 +57,7 @@ BENCHMARK(BM_FightTurn<fight_champion>)->Name("BM_DuelTurn")->Unit(benchmark::kM
 // A level-up from level 1, with its texts, new stats and the first spell.
 void BM_LevelUp(benchmark::State& state) {
     NullOutput discarded;
-    std::istream in(nullptr);
-    std::ostream out(&discarded);
-    attach_console(in, out);
+    const ConsoleOnStreams console(nullptr, discarded);
     for (auto _ : state) {
         game = GameState{};
         game.experience = game.next_level_experience;

@@ -5,12 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <istream>
-#include <ostream>
 
 #include "core/console.hpp"
 #include "core/game_state.hpp"
 #include "core/save_file.hpp"
+#include "program/game.hpp"
 #include "session.hpp"
 #include "village/village_menu.hpp"
 
@@ -21,9 +20,9 @@ namespace {
 // reads it back and checks its checksum.
 void BM_SaveAndLoadRoundTrip(benchmark::State& state) {
     const ScratchWorkingDirectory directory;
+    attach_save(platform::system_store(), save_in_working_folder());
     game = GameState{};
     for (auto _ : state) {
-        game.checksum = compute_checksum();
         if (save_game().failure) {
             state.SkipWithError("the save failed");
             break;
@@ -44,12 +43,10 @@ void BM_VillageSession(benchmark::State& state) {
     constexpr int answer_count = 100'000;
     ReplayedInput answers(cycled_answers({6, 0, 9}, answer_count, 7));
     NullOutput discarded;
-    std::istream in(&answers);
-    std::ostream out(&discarded);
+    const ConsoleOnStreams console(&answers, discarded);
     for (auto _ : state) {
         answers.rewind();
         game = GameState{};
-        attach_console(in, out);
         village_loop();
     }
     state.SetItemsProcessed(state.iterations() * (answer_count + 1));
@@ -59,11 +56,7 @@ BENCHMARK(BM_VillageSession)->Unit(benchmark::kMillisecond);
 // One clear on a terminal: the escape sequence joins the buffered output.
 void BM_ClearScreenWithEscapes(benchmark::State& state) {
     NullOutput discarded;
-    std::istream in(nullptr);
-    std::ostream out(&discarded);
-    ConsoleSettings terminal;
-    terminal.clear_with_escapes = true;
-    attach_console(in, out, terminal);
+    const ConsoleOnStreams console(nullptr, discarded, {.output_is_terminal = true, .can_clear = true});
     for (auto _ : state) clear_screen();
 }
 BENCHMARK(BM_ClearScreenWithEscapes);

@@ -5,8 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <istream>
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -23,9 +21,7 @@ namespace {
 // A level-10 monster: its stats (177 draws), the roll for its picture, the banner and the picture.
 void BM_SpawnForestMonster(benchmark::State& state) {
     NullOutput discarded;
-    std::istream in(nullptr);
-    std::ostream out(&discarded);
-    attach_console(in, out);
+    const ConsoleOnStreams console(nullptr, discarded);
     seed_random(12345);
     game = GameState{};
     game.level = 10;
@@ -47,9 +43,7 @@ public:
     // The answers of a session of exactly `fights` fights that then goes back to the village.
     std::string record(std::int32_t fights) {
         fights_ = fights;
-        std::istream in(this);
-        std::ostream out(&watch_);
-        attach_console(in, out);
+        const ConsoleOnStreams console(this, watch_);
         seed_random(forest_seed);
         game = GameState{};
         try {
@@ -97,9 +91,7 @@ private:
 void BM_ForestSession(benchmark::State& state) {
     ReplayedInput answers(ForestPlayer().record(forest_fights));
     NullOutput discarded;
-    std::istream in(&answers);
-    std::ostream out(&discarded);
-    attach_console(in, out);
+    const ConsoleOnStreams console(&answers, discarded);
     for (auto _ : state) {
         answers.rewind();
         seed_random(forest_seed);

@@ -3,14 +3,24 @@
 #include "session.hpp"
 
 #include <cstdlib>  // mkdtemp, from the POSIX part of the C library
+#include <iostream>
 #include <stdexcept>
 #include <utility>
+
+#include "core/console.hpp"
 
 namespace kestrune::bench {
 
 ReplayedInput::ReplayedInput(std::string answers) : answers_(std::move(answers)) { rewind(); }
 
 void ReplayedInput::rewind() { setg(answers_.data(), answers_.data(), answers_.data() + answers_.size()); }
+
+ConsoleOnStreams::ConsoleOnStreams(std::streambuf* input, std::streambuf& output, platform::ConsoleBehaviour behaviour)
+    : console_(behaviour) {
+    if (input != nullptr) console_.read_from(*input);
+    console_.show_on(output, std::cerr);
+    attach_console(console_);
+}
 
 std::string cycled_answers(std::initializer_list<int> cycle, int count, int last) {
     std::string answers;

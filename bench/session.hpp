@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What the benchmarks drive the game with: answers replayed from memory, output thrown away,
-// and a scratch working directory for the save file.
+// What the benchmarks drive the game with: answers replayed from memory, output thrown away, a
+// console on both, and a scratch working directory for the save file.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,8 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+
+#include "platform/scripted_console.hpp"
 
 namespace kestrune::bench {
 
@@ -30,6 +32,16 @@ class NullOutput : public std::streambuf {
 protected:
     int_type overflow(int_type c) override { return traits_type::not_eof(c); }
     std::streamsize xsputn(const char* /*text*/, std::streamsize count) override { return count; }
+};
+
+// The game's console on these streams, attached while it lives: the answers from `input` (none
+// when null), the screens to `output`. Piped, unless `behaviour` says otherwise.
+class ConsoleOnStreams {
+public:
+    ConsoleOnStreams(std::streambuf* input, std::streambuf& output, platform::ConsoleBehaviour behaviour = {});
+
+private:
+    platform::ScriptedConsole console_;
 };
 
 // `count` answers that cycle through `cycle`, one per line, then `last`.

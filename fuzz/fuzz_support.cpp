@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/save_file.hpp"
+#include "program/game.hpp"
 
 namespace kestrune::fuzzing {
 
@@ -48,7 +49,9 @@ namespace {
 std::filesystem::path starting_directory;
 std::filesystem::path scratch;
 
-std::string kept_file_name() { return std::string(save_file_name) + kept_file_suffix; }
+const std::string save_file_name = save_in_working_folder().path;
+
+std::string kept_file_name() { return save_file_name + kept_file_suffix; }
 
 std::optional<std::string> read_file(const std::string& name) {
     std::ifstream file(name, std::ios::binary);
@@ -88,10 +91,12 @@ InScratchDirectory::InScratchDirectory() {
 
 InScratchDirectory::~InScratchDirectory() { std::filesystem::current_path(starting_directory); }
 
+void attach_save_in_working_folder() { attach_save(platform::system_store(), save_in_working_folder()); }
+
 void put_save_file(const std::optional<std::string>& contents) {
     std::remove(kept_file_name().c_str());
     if (!contents) {
-        std::remove(save_file_name);
+        std::remove(save_file_name.c_str());
         return;
     }
     std::ofstream(save_file_name, std::ios::binary | std::ios::trunc) << *contents;

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// What the fuzz targets share: input streams over the fuzzer's bytes, an output that only counts,
-// a scratch directory for the save file, and a way to stop on a broken property.
+// What the fuzz targets share: input streams over the fuzzer's bytes, an output that only counts, a scratch directory for the save file, and a way to stop on a broken property.
 #pragma once
 
 #include <cstddef>
@@ -55,6 +54,9 @@ public:
     InScratchDirectory(const InScratchDirectory&) = delete;
     InScratchDirectory& operator=(const InScratchDirectory&) = delete;
 };
+
+// The game's save: Kestrune.sav in the current directory, through the system's store.
+void attach_save_in_working_folder();
 
 // Kestrune.sav in the current directory: written, removed (nullopt), or read back. Putting it
 // also removes the copy that an earlier game kept of a file that did not load.

@@ -5,11 +5,11 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "core/console.hpp"
+#include "platform/scripted_console.hpp"
 #include "fuzz_support.hpp"
 
 namespace kestrune::fuzzing {
@@ -58,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The first byte picks how the bytes arrive: all at once, or in pieces of 1 to 8.
     const std::size_t chunk = size == 0 ? 1 : data[0] >= 128 ? size : 1 + data[0] % 8u;
     ChunkedInput buffer(bytes, chunk);
-    std::istream in(&buffer);
-    std::ostringstream out;
-    attach_console(in, out);
+    platform::ScriptedConsole console;
+    console.read_from(buffer);
+    attach_console(console);
 
     std::int32_t field = 12345;
     std::size_t at = 0;

@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace kestrune;
     using namespace kestrune::fuzzing;
     const InScratchDirectory in_scratch;
+    attach_save_in_working_folder();
     put_save_file(std::string(reinterpret_cast<const char*>(data), size));
     if (!load_fresh()) return 0;
 

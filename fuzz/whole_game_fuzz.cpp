@@ -13,7 +13,9 @@
 
 #include "core/random.hpp"
 #include "core/save_file.hpp"
+#include "core/testing.hpp"
 #include "fuzz_support.hpp"
+#include "platform/scripted_console.hpp"
 #include "program/game.hpp"
 
 namespace kestrune::fuzzing {
@@ -84,14 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     CountingOutput output_buffer;
-    std::ostream output(&output_buffer);
     AnswerBudget budget(output_buffer);
     // One byte at a time, so that the budget is checked between any two answers.
     ChunkedInput input_buffer(parts.answers, 1, [&budget] { budget.check(); });
-    std::istream input(&input_buffer);
     std::ostringstream errors;
+    platform::ScriptedConsole console;
+    console.read_from(input_buffer);
+    console.show_on(output_buffer, errors);
 
-    const int status = run_game(input, output, errors, {}, 20240601u);
+    const int status = run_game(console, platform::system_store(), save_in_working_folder(), 20240601u);
     budget.check();
     clear_scripted_random();
 

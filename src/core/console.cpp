@@ -6,16 +6,16 @@
 #include <charconv>
 
 #include "core/number_scan.hpp"
-#include "platform/platform.hpp"
 
 namespace kestrune {
 
 namespace {
 
 struct Console {
-    std::istream* in = nullptr;
+    platform::Console* device = nullptr;
     ConsoleStream out;
-    ConsoleSettings settings;
+    bool clears_with_escapes = false;  // a real terminal: escape sequences instead of a form feed
+    bool pauses_wait_for_key = false;  // a real keyboard: a pause waits for one key press
 };
 
 Console console;
@@ -45,24 +45,25 @@ ConsoleStream& ConsoleStream::put_number(std::int32_t number) {
     return put_text(digits, static_cast<std::size_t>(last - digits));
 }
 
-void attach_console(std::istream& in, std::ostream& out, ConsoleSettings settings) {
-    console.in = &in;
-    // Writes as `out` would: into its buffer, with its formatting and its state.
-    console.out.rdbuf(out.rdbuf());
-    console.out.copyfmt(out);
-    console.out.clear(out.rdstate());
-    console.settings = settings;
+void attach_console(platform::Console& device) {
+    static const std::ostream default_format(nullptr);
+    console.device = &device;
+    console.out.copyfmt(default_format);
+    console.out.rdbuf(&device.output());
+    const platform::ConsoleBehaviour behaviour = device.behaviour();
+    console.clears_with_escapes = behaviour.clears_with_escapes();
+    console.pauses_wait_for_key = behaviour.pauses_wait_for_key();
 }
 
 ConsoleStream& out() { return console.out; }
 
-void clear_screen() { out() << (console.settings.clear_with_escapes ? "\x1b[H\x1b[2J\x1b[3J" : "\f"); }
+void clear_screen() { out() << (console.clears_with_escapes ? "\x1b[H\x1b[2J\x1b[3J" : "\f"); }
 
 void pause() {
     out() << "Press any key to continue . . . ";
-    if (console.settings.wait_for_keys) {
+    if (console.pauses_wait_for_key) {
         show_output();
-        if (!platform::wait_for_key()) throw InputEnded{};
+        if (!console.device->wait_for_key()) throw InputEnded{};
     }
     out() << "\n";
 }
@@ -72,7 +73,7 @@ void show_output() {
 }
 
 void read_number(std::int32_t& field) {
-    std::streambuf& in = *console.in->rdbuf();
+    std::streambuf& in = console.device->input();
     const ScanResult result = scan_number(in, &console.out);
     // Output that failed, now or earlier, ends the scan without waiting: nothing more is asked.
     if (!console.out) throw OutputFailed{};

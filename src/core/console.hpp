@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // How every scene talks to the player: one output stream, whole numbers read from one input
-// stream, screen clears and pauses. Attached to the real console by the program's start, and to
-// string streams by tests.
+// stream, screen clears and pauses, all on the console that the program's start attaches: the
+// system's, or a scripted one in tests and replays.
 #pragma once
 
 #include <concepts>
@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/game_state.hpp"
+#include "platform/console.hpp"
 
 namespace kestrune {
 
@@ -22,11 +23,6 @@ struct InputEnded {};
 // Thrown by a read or a pause once the output could not be written (a full disk, a closed
 // stream): the player cannot see what is asked, so the game stops without saving.
 struct OutputFailed {};
-
-struct ConsoleSettings {
-    bool clear_with_escapes = false;  // a real terminal: escape sequences instead of a form feed
-    bool wait_for_keys = false;       // a real keyboard: a pause waits for one key press
-};
 
 // The stream all game text is written to: a std::ostream on the buffer of the attached stream.
 // Screens are built from many short pieces, and the standard inserters' checks on every piece
@@ -65,8 +61,9 @@ ConsoleStream& operator<<(ConsoleStream& stream, Number number) {
     return stream.put_number(number);
 }
 
-// Directs the game's dialogue to these streams until the next call.
-void attach_console(std::istream& in, std::ostream& out, ConsoleSettings settings = {});
+// Directs the game's dialogue to `console` until the next call: its streams, and its behaviour
+// for clears and pauses as it is now.
+void attach_console(platform::Console& console);
 
 ConsoleStream& out();
 

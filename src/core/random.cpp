@@ -2,46 +2,32 @@
 // The generator and the two ways the game draws from it.
 #include "core/random.hpp"
 
-#include <deque>
 #include <random>
+
+#include "core/random_source.hpp"
 
 namespace kestrune {
 
 namespace {
 
 std::mt19937 engine;
-std::deque<std::int32_t> scripted;
-std::uint64_t draw_count = 0;
-
-// One generator value r, uniform over 0..32767.
-double next_r() {
-    ++draw_count;
-    if (!scripted.empty()) {
-        const std::int32_t r = scripted.front();
-        scripted.pop_front();
-        return r;
-    }
-    return static_cast<double>(engine() >> 17);
-}
 
 }  // namespace
 
+namespace detail {
+
+std::int32_t engine_value() { return static_cast<std::int32_t>(engine() >> 17); }
+
+std::int32_t (*next_value)() = engine_value;
+
+}  // namespace detail
+
 void seed_random(std::uint32_t seed) { engine.seed(seed); }
 
-std::int32_t roll(std::int32_t n) { return static_cast<std::int32_t>(next_r() / 32768.0 * n + 1); }
+std::int32_t roll(std::int32_t n) { return static_cast<std::int32_t>(detail::next_value() / 32768.0 * n + 1); }
 
 std::int32_t random_upto(std::int32_t x) {
-    return static_cast<std::int32_t>(next_r() / 32768.0 * (static_cast<double>(x) + 1));
+    return static_cast<std::int32_t>(detail::next_value() / 32768.0 * (static_cast<double>(x) + 1));
 }
-
-void script_random(std::initializer_list<std::int32_t> r_values) {
-    scripted.insert(scripted.end(), r_values.begin(), r_values.end());
-}
-
-void clear_scripted_random() { scripted.clear(); }
-
-bool scripted_random_used_up() { return scripted.empty(); }
-
-std::uint64_t draws_taken() { return draw_count; }
 
 }  // namespace kestrune

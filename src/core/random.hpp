@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 
 namespace kestrune {
 
@@ -15,13 +14,5 @@ std::int32_t roll(std::int32_t n);
 
 // Uniform 0..x for x >= 0: r / 32768 * (x + 1), truncated toward zero (so -5 gives -3..0).
 std::int32_t random_upto(std::int32_t x);
-
-// For tests: the next draws return these r values, in order, before the generator is used again.
-void script_random(std::initializer_list<std::int32_t> r_values);
-void clear_scripted_random();
-bool scripted_random_used_up();
-
-// For tests: how many draws the game has taken since the program started.
-std::uint64_t draws_taken();
 
 }  // namespace kestrune

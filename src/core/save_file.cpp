@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Loading, checking and saving the character. The file is replaced atomically, so a failed
+// Loading, checking and saving the character. The store replaces the file atomically, so a failed
 // save leaves the previous one as it was, and a file that did not load is kept beside it.
 #include "core/save_file.hpp"
 
@@ -8,18 +8,26 @@
 #include "core/game_state.hpp"
 #include "core/number_scan.hpp"
 #include "core/saved_fields.hpp"
-#include "platform/platform.hpp"
 
 namespace kestrune {
 
 namespace {
 
+platform::SaveStore* store = nullptr;
+platform::SaveLocation location;
 platform::SmallFile last_seen;  // what the game last loaded or saved at the file's name
 bool keep_last_seen = false;    // ... which did not load, and no save has replaced it yet
 
 }  // namespace
 
-void remove_interrupted_saves() { platform::remove_leftover_temporaries(save_file_name); }
+void attach_save(platform::SaveStore& save_store, const platform::SaveLocation& save) {
+    store = &save_store;
+    location = save;
+    last_seen = {};
+    keep_last_seen = false;
+}
+
+void remove_interrupted_saves() { store->remove_leftovers(location); }
 
 SavedValues parse_save_file(std::string_view bytes, SavedValues values) {
     std::stringbuf contents(std::string(bytes), std::ios::in);
@@ -34,7 +42,7 @@ SavedValues parse_save_file(std::string_view bytes, SavedValues values) {
 }
 
 std::string load_game() {
-    last_seen = platform::read_small_file(save_file_name, largest_save_file);
+    last_seen = store->read(location, largest_save_file);
     keep_last_seen = false;
     if (last_seen.contents) restore_saved_values(game, parse_save_file(*last_seen.contents, saved_values(game)));
     return last_seen.unreadable;
@@ -46,7 +54,7 @@ std::int32_t compute_checksum() { return checksum_of(saved_values(game)); }
 
 std::string save_file_text() {
     std::string text;
-    for (const std::int32_t value : saved_values(game)) {
+    for (const std::int32_t value : with_checksum(saved_values(game))) {
         if (!text.empty()) text += platform::text_line_end;
         text += std::to_string(value);
     }
@@ -55,8 +63,9 @@ std::string save_file_text() {
 
 platform::Replaced save_game() {
     platform::Replacement replacement{save_file_text(), last_seen, keep_last_seen, kept_file_suffix, largest_save_file};
-    platform::Replaced replaced = platform::replace_file(save_file_name, replacement);
+    platform::Replaced replaced = store->replace(location, replacement);
     if (!replaced.failure) {
+        game.checksum = compute_checksum();
         last_seen = platform::SmallFile{};
         last_seen.found = true;
         last_seen.contents = std::move(replacement.contents);

@@ -1,20 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The character's save file, "Kestrune.sav" in the working directory: the 38 saved fields in
-// decimal, one per line, with a checksum among them that catches edits.
+// The character's save file: the 38 saved fields in decimal, one per line, with a checksum among
+// them that catches edits, kept by the save store that the program's start attaches.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/saved_fields.hpp"
-#include "platform/platform.hpp"
+#include "platform/save_store.hpp"
 
 namespace kestrune {
-
-inline constexpr const char* save_file_name = "Kestrune.sav";
 
 // Where a file that did not load, or one that another program wrote while the game ran, is kept
 // beside the save that replaces it: Kestrune.sav.bad, then Kestrune.sav.bad.2 and so on, never
@@ -24,8 +21,12 @@ inline constexpr const char* kept_file_suffix = ".bad";
 // The game writes a few hundred bytes; a bigger file is not one of its saves and is not read.
 inline constexpr std::size_t largest_save_file = std::size_t{64} * 1024;
 
+// Keeps the save at `save` in `store` from now on: the load, the save and the removal of
+// leftovers act there. Forgets what an earlier load found.
+void attach_save(platform::SaveStore& store, const platform::SaveLocation& save);
+
 // Removes the temporary files of a save that a crash interrupted. Only for a game that holds
-// the folder's lock, so that no other game's save is in progress.
+// the save's locks, so that no other game's save is in progress.
 void remove_interrupted_saves();
 
 // The values a save file's bytes hold, read over `values` as far as the bytes hold numbers: the
@@ -43,16 +44,16 @@ std::string load_game();
 // replaces it keeps it beside it (Kestrune.sav.bad, or the next free copy name).
 void reject_loaded_file();
 
-// The checksum of the current state: S1 x gold + experience + next_level_experience + S2 x 1337,
-// wrapping at 32 bits (S1: the nine stat fields, S2: champions 1..20 and the three items).
+// The checksum of the current state (saved_fields.hpp has the formula).
 std::int32_t compute_checksum();
 
-// The file's exact contents for the current state.
+// The file's exact contents for the current state, with its checksum computed.
 std::string save_file_text();
 
-// Replaces the file with the current state, durably: why, when that failed, and where the file
-// that was there was kept, when it was. A file there that is not what the game loaded or last
-// saved (another program wrote it) is kept first and said to have changed.
+// Replaces the file with the current state and its checksum, durably: why, when that failed, and
+// where the file that was there was kept, when it was. A file there that is not what the game
+// loaded or last saved (another program wrote it) is kept first and said to have changed. Once
+// saved, `checksum` holds the checksum written; a failed save changes nothing of the game.
 platform::Replaced save_game();
 
 }  // namespace kestrune

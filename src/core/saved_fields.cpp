@@ -78,6 +78,13 @@ auto& field_of(State& state, const SavedField& saved) {
 
 std::uint32_t as_unsigned(std::int32_t value) { return static_cast<std::uint32_t>(value); }
 
+// Where the checksum itself sits among the values.
+constexpr std::size_t checksum_position = [] {
+    std::size_t position = 0;
+    while (saved_fields[position].member != &GameState::checksum) ++position;
+    return position;
+}();
+
 }  // namespace
 
 SavedValues saved_values(const GameState& state) {
@@ -117,10 +124,11 @@ std::int32_t checksum_of(const SavedValues& values) {
     return static_cast<std::int32_t>(s1 * gold + as_is + s2 * 1337u);
 }
 
-bool checksum_matches(const SavedValues& values) {
-    std::size_t checksum = 0;
-    while (saved_fields[checksum].member != &GameState::checksum) ++checksum;
-    return values[checksum] == checksum_of(values);
+bool checksum_matches(const SavedValues& values) { return values[checksum_position] == checksum_of(values); }
+
+SavedValues with_checksum(SavedValues values) {
+    values[checksum_position] = checksum_of(values);
+    return values;
 }
 
 }  // namespace kestrune

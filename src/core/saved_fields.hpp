@@ -31,4 +31,7 @@ std::int32_t checksum_of(const SavedValues& values);
 // such a character without a reset.
 bool checksum_matches(const SavedValues& values);
 
+// `values` with the checksum of the others stored among them, as a save writes them.
+SavedValues with_checksum(SavedValues values);
+
 }  // namespace kestrune

@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: MIT
-// The save's files through POSIX calls (platform_posix_files.cpp), shared by the terminal build,
-// the folder locks and the browser build, whose in-memory file system answers the same calls.
-// Each of the two builds provides the steps that make a replacement last. Included only by the
-// platform files.
+// Files and folders through POSIX calls, as the save needs them: descriptors that never take the
+// standard streams' numbers, and where a save's path leads by the link rule. Shared by the POSIX
+// store, its locks and the browser's store, whose in-memory file system answers the same calls.
+// Included only by the platform files.
 #pragma once
 
 #include <sys/types.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
-#include "platform/detail.hpp"
+#include "platform/file_names.hpp"
 
 namespace kestrune::platform::detail {
+
+// "what: the system's reason for error".
+inline std::string failure(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
 
 // openat() as the save's files need it: retried when a signal interrupts it, closed on exec, and
 // never on descriptor 0, 1 or 2.
@@ -40,25 +45,26 @@ private:
     int fd_;
 };
 
-// Where a save's path leads, as the link rule lets the game follow it (see replace_file).
+// The folder at `path` held open: for reading where allowed (fsync and flock need that), else,
+// in a folder that may be written but not listed, for paths only. Says which in `readable`.
+Descriptor open_folder(const std::string& path, bool& readable);
+
+// Where a save's path leads, as the link rule lets the game follow it (see locate).
 struct Location {
-    SavePlace place;               // the file's folder and name
+    FilePlace place;               // the file's folder and name
     Descriptor folder;             // that folder, held open: every step acts on it
     bool folder_readable = false;  // open for reading (fsync and flock need that), not for paths only
     int folder_error = 0;          // why the folder could not be opened, when it could not
     int error = 0;                 // why the path could not be looked at: permissions, an I/O error
 };
+
+// Follows the links at `path` to the file they lead to when that is a regular file or nothing
+// yet. A link in a sticky folder that anyone may write to (as /tmp) is followed only when it
+// belongs to the player or to the folder's owner, as the kernel's protected_symlinks rule says,
+// whatever the system's setting. A link that the rule refuses, a chain longer than the kernel's,
+// a loop, or a link to anything else (a folder, a FIFO, a device) leaves the place at `path`
+// itself: the link is what the game then finds there, and a save replaces it. Folders along a
+// link's path are the kernel's to follow, by the system's own setting.
 Location locate(const std::string& path);
-
-// The folder at `path` held open: for reading where allowed (fsync and flock need that), else,
-// in a folder that may be written but not listed, for paths only. Says which in `readable`.
-Descriptor open_folder(const std::string& path, bool& readable);
-
-// Makes the bytes written to `fd` last; false with errno set when that failed.
-bool flush_file(int fd);
-
-// Makes the renames just done in the folder last, once the new file is in place. Empty when the
-// replacement may count as done; otherwise why not, and the folder is as it was before.
-std::optional<std::string> make_folder_durable(const Location& at);
 
 }  // namespace kestrune::platform::detail

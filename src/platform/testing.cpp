@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/detail.hpp"
+#include "platform/file_names.hpp"
 #include "platform/system_calls.hpp"
 
 namespace kestrune::platform::testing {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Start-up in its fixed order, the village, and the save that ends every finished game. One game
-// at a time plays with a save: a game holds the lock of its folder, and of the folder where the
-// save really lives, from before the load to the end.
+// at a time plays with a save: a game holds the locks of its save from before the load to the end.
 #include "program/game.hpp"
 
 #include <cstdint>
@@ -11,11 +10,11 @@
 #include <string>
 
 #include "arena/champions.hpp"
+#include "core/console.hpp"
 #include "core/game_state.hpp"
 #include "core/random.hpp"
 #include "core/save_file.hpp"
 #include "core/version.hpp"
-#include "platform/platform.hpp"
 #include "village/credits.hpp"
 #include "village/village_menu.hpp"
 
@@ -23,28 +22,44 @@ namespace kestrune {
 
 namespace {
 
-// Holds the locks while a game runs, and lets them go after it, so that in-process tests can
-// play many: first the working folder's, then that of the folder the save's links lead to.
-struct HeldFolders {
-    HeldFolders()
-        : working(platform::lock_working_folder()),
-          save(working.status == platform::LockStatus::held_by_another ? std::nullopt
-                                                                       : platform::lock_save_folder(save_file_name)) {}
-    ~HeldFolders() { platform::unlock_folders(); }
-    HeldFolders(const HeldFolders&) = delete;
-    HeldFolders& operator=(const HeldFolders&) = delete;
-    const platform::FolderLock working;
-    const std::optional<platform::FolderLock> save;  // none when the save is in the working folder
+// Holds the save's locks while a game runs, and lets them go after it, so that in-process tests
+// and replays can play many.
+class HeldSave {
+public:
+    HeldSave(platform::SaveStore& store, const platform::SaveLocation& save)
+        : store_(store), locks_(store.lock(save)) {}
+    ~HeldSave() { store_.unlock(); }
+    HeldSave(const HeldSave&) = delete;
+    HeldSave& operator=(const HeldSave&) = delete;
+
+    const platform::SaveLocks& locks() const { return locks_; }
+
+private:
+    platform::SaveStore& store_;
+    const platform::SaveLocks locks_;
+};
+
+// The console prepared for a game, and put back as it was after it, however the game ends.
+class PreparedConsole {
+public:
+    explicit PreparedConsole(platform::Console& console) : console_(console) { console_.prepare(); }
+    ~PreparedConsole() { console_.restore(); }
+    PreparedConsole(const PreparedConsole&) = delete;
+    PreparedConsole& operator=(const PreparedConsole&) = delete;
+
+private:
+    platform::Console& console_;
 };
 
 // The warnings for locks that could not be taken: the game plays on without them.
-void warn_of_missing_locks(const HeldFolders& folders, std::ostream& errors) {
+void warn_of_missing_locks(const platform::SaveLocks& locks, const platform::SaveLocation& save,
+                           std::ostream& errors) {
     // Each in two lines, so that each fits in 80 columns whatever the reason says.
-    if (folders.working.status == platform::LockStatus::not_possible)
-        errors << "Kestrune: cannot lock this folder (" << folders.working.reason << ");\n"
+    if (locks.folder.status == platform::LockStatus::not_possible)
+        errors << "Kestrune: cannot lock this folder (" << locks.folder.reason << ");\n"
                << "a second game started here would not be stopped.\n";
-    if (folders.save && folders.save->status == platform::LockStatus::not_possible)
-        errors << "Kestrune: cannot lock the folder of " << save_file_name << " (" << folders.save->reason << ");\n"
+    if (locks.save_folder && locks.save_folder->status == platform::LockStatus::not_possible)
+        errors << "Kestrune: cannot lock the folder of " << save.name << " (" << locks.save_folder->reason << ");\n"
                << "a second game started with this save would not be stopped.\n";
 }
 
@@ -62,48 +77,49 @@ void accept_loaded_save() {
 
 // Saves the final state. When that fails, the player reads why on the screen and standard error
 // and plays on from the village with the character as it was, to save again once it is fixed.
-bool save_or_report(std::ostream& errors) {
-    const std::int32_t loaded_checksum = game.checksum;
-    game.checksum = compute_checksum();
+bool save_or_report(const platform::SaveStore& store, const platform::SaveLocation& save, std::ostream& errors) {
     const platform::Replaced saved = save_game();
     if (!saved.failure) {
         if (saved.changed)
-            errors << "Kestrune: " << save_file_name << " changed while this game ran;\n"
+            errors << "Kestrune: " << save.name << " changed while this game ran;\n"
                    << "the other version is kept as " << saved.kept_as << ".\n";
         return true;
     }
     const platform::ReplaceFailure& failure = *saved.failure;
-    game.checksum = loaded_checksum;
     game.scene_flag = GameState{}.scene_flag;
     // Two lines, so that each fits in 80 columns whatever the system's reason says.
-    const std::string diagnostic = std::string("Kestrune: could not save ") + save_file_name +
+    const std::string diagnostic = "Kestrune: could not save " + save.name +
                                    (failure.old_file_unchanged ? " (the previous save is unchanged):\n" : ":\n") +
                                    failure.reason + ".\n";
     errors << diagnostic << std::flush;
     clear_screen();
-    out() << diagnostic << platform::failed_save_advice() << "\n";
+    out() << diagnostic << store.failed_save_advice() << "\n";
     return false;
-}
-
-// Ends a game that stopped before its first screen: what it says stays readable.
-int end_before_the_title() {
-    platform::hold_window_before_exit();
-    return 1;
 }
 
 }  // namespace
 
-int run_game(std::istream& in, std::ostream& output, std::ostream& errors, ConsoleSettings settings,
+platform::SaveLocation save_in_working_folder() { return {".", "Kestrune.sav", "Kestrune.sav"}; }
+
+int run_game(platform::Console& console, platform::SaveStore& store, const platform::SaveLocation& save,
              std::optional<std::uint32_t> seed) {
     game = GameState{};
-    attach_console(in, output, settings);
+    const PreparedConsole prepared(console);
+    attach_console(console);
+    attach_save(store, save);
+    std::ostream& errors = console.errors();
+    // Ends a game that stopped before its first screen: what it says stays readable.
+    const auto end_before_the_title = [&console] {
+        console.hold_window_before_exit();
+        return 1;
+    };
     // Before anything is read or written: a second game would lose one of the two saves.
-    const HeldFolders folders;
-    if (folders.working.status == platform::LockStatus::held_by_another) {
+    const HeldSave held(store, save);
+    if (held.locks().folder.status == platform::LockStatus::held_by_another) {
         errors << "Kestrune: another Kestrune is already running in this folder.\n";
         return end_before_the_title();
     }
-    if (folders.save && folders.save->status == platform::LockStatus::held_by_another) {
+    if (held.locks().save_folder && held.locks().save_folder->status == platform::LockStatus::held_by_another) {
         errors << "Kestrune: another Kestrune is already running with this save.\n";
         return end_before_the_title();
     }
@@ -112,10 +128,10 @@ int run_game(std::istream& in, std::ostream& output, std::ostream& errors, Conso
         init_champion_table();
         // A file that is there but cannot be read may hold a character: nothing is touched then.
         if (const std::string unreadable = load_game(); !unreadable.empty()) {
-            errors << "Kestrune: cannot read " << save_file_name << ": " << unreadable << ".\n";
+            errors << "Kestrune: cannot read " << save.name << ": " << unreadable << ".\n";
             return end_before_the_title();
         }
-        warn_of_missing_locks(folders, errors);
+        warn_of_missing_locks(held.locks(), save, errors);
         accept_loaded_save();
         seed_random(seed.value_or(static_cast<std::uint32_t>(std::time(nullptr))));
         out() << "Kestrune v" << version << "\n";
@@ -123,7 +139,7 @@ int run_game(std::istream& in, std::ostream& output, std::ostream& errors, Conso
         do {
             village_loop();
             show_output();  // a game whose output was lost on the way is not saved
-        } while (!save_or_report(errors));
+        } while (!save_or_report(store, save, errors));
         saved = true;
         show_credits();
         pause();
@@ -133,7 +149,7 @@ int run_game(std::istream& in, std::ostream& output, std::ostream& errors, Conso
         errors << "Kestrune: the input ended, so the game stopped without saving.\n";
         return 1;
     } catch (const OutputFailed&) {
-        errors << "Kestrune: the output failed (" << platform::standard_output_failure() << "); the game was "
+        errors << "Kestrune: the output failed (" << console.output_failure() << "); the game was "
                << (saved ? "saved.\n" : "not saved.\n");
         return 1;
     }
@@ -144,13 +160,7 @@ int run_game(std::istream& in, std::ostream& output, std::ostream& errors, Conso
 int run_game_on_console() {
     std::ios::sync_with_stdio(false);
     std::cin.tie(nullptr);
-    platform::prepare_console();
-    ConsoleSettings settings;
-    settings.clear_with_escapes = platform::stdout_is_terminal() && platform::terminal_can_clear();
-    settings.wait_for_keys = platform::stdin_is_terminal();
-    std::istream input(&platform::standard_input());
-    std::ostream output(&platform::standard_output());
-    return run_game(input, output, std::cerr, settings);
+    return run_game(platform::system_console(), platform::system_store(), save_in_working_folder());
 }
 
 }  // namespace kestrune

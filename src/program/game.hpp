@@ -3,24 +3,27 @@
 #pragma once
 
 #include <cstdint>
-#include <istream>
 #include <optional>
-#include <ostream>
 
-#include "core/console.hpp"
+#include "platform/console.hpp"
+#include "platform/save_store.hpp"
 
 namespace kestrune {
 
-// Plays one game on the process's own console; returns the exit status.
+// Where a game keeps its save: Kestrune.sav in the folder it was started in, which it locks.
+platform::SaveLocation save_in_working_folder();
+
+// Plays one game on the system's console, with its save in the working folder; returns the exit
+// status.
 int run_game_on_console();
 
-// Plays one game from a fresh state on the given streams; messages about an ended input, an
-// output that could not be written (with standard output's reason), a failed save or the
-// folder's lock go to `errors`. A failed save returns to the village. Returns the exit status:
-// 0 after a successful "Save and quit", 1 when the input ended, the output failed or another
-// game holds the folder. The generator is seeded from the clock unless a seed is
-// given, which lets a test or a fuzzer replay a game exactly.
-int run_game(std::istream& in, std::ostream& out, std::ostream& errors, ConsoleSettings settings = {},
+// Plays one game from a fresh state on `console`, with the save at `save` in `store`. Messages
+// about an ended or unreadable input, an output that could not be written, a failed save or the
+// save's lock go to the console's errors(). A failed save returns to the village. Returns the exit
+// status: 0 after a successful "Save and quit", 1 when the input ended, the output failed, the
+// save cannot be read or another game holds it. The generator is seeded from the clock unless a
+// seed is given, which lets a test, a fuzzer or a replay play a game exactly.
+int run_game(platform::Console& console, platform::SaveStore& store, const platform::SaveLocation& save,
              std::optional<std::uint32_t> seed = std::nullopt);
 
 }  // namespace kestrune

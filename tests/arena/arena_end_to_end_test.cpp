@@ -14,7 +14,6 @@ namespace {
 // The save file's exact text for `state`, with its checksum.
 std::string save_text(const GameState& state) {
     game = state;
-    game.checksum = compute_checksum();
     return save_file_text();
 }
 

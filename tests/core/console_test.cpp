@@ -77,9 +77,11 @@ TEST_F(ConsoleTest, ClearScreenIsAFormFeedWhenPiped) {
 }
 
 TEST_F(ConsoleTest, ClearScreenUsesEscapesOnATerminal) {
-    attach_console(input_, output_, ConsoleSettings{.clear_with_escapes = true});
+    platform::ScriptedConsole terminal({.output_is_terminal = true, .can_clear = true});
+    attach_console(terminal);
     clear_screen();
-    EXPECT_EQ(printed(), "\x1b[H\x1b[2J\x1b[3J");
+    EXPECT_EQ(terminal.printed(), "\x1b[H\x1b[2J\x1b[3J");
+    attach_console(console_);
 }
 
 TEST_F(ConsoleTest, PauseWithoutAKeyboardConsumesNoInput) {
@@ -94,7 +96,7 @@ TEST_F(ConsoleTest, WritesEveryPieceAsTheStandardInsertersDo) {
     // Each case writes the same pieces to the console and to a plain string stream, whose
     // standard inserters are the reference for the text and the stream's state.
     const auto check = [this](const char* name, auto write) {
-        attach_console(input_, output_);
+        attach_console(console_);
         take_printed();
         std::ostringstream expected;
         write(expected);

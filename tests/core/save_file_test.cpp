@@ -12,7 +12,8 @@
 
 #include "core/save_file.hpp"
 #include "core/saved_fields.hpp"
-#include "platform/platform.hpp"
+#include "platform/save_store.hpp"
+#include "program/game.hpp"
 #include "platform/testing.hpp"
 #include "support/game_test.hpp"
 #include "support/run_binary.hpp"
@@ -42,7 +43,6 @@ const std::string new_character_file =
 
 TEST_F(SaveFileTest, NewCharacterSavesTheWorkedExampleLineForLine) {
     EXPECT_EQ(compute_checksum(), 4600);
-    game.checksum = compute_checksum();
     ASSERT_EQ(save_game().failure, std::nullopt);
     EXPECT_EQ(directory_.read(save_file_name), new_character_file);
 }
@@ -60,10 +60,9 @@ TEST_F(SaveFileTest, WrappedNegativeChecksumLoadsAgain) {
     game.gold = 2000000000;
     game.karma = -7;
     game.champions_beaten[20] = 1;
-    game.checksum = compute_checksum();
+    ASSERT_EQ(save_game().failure, std::nullopt);
     EXPECT_LT(game.checksum, 0);
     const GameState saved = game;
-    ASSERT_EQ(save_game().failure, std::nullopt);
     EXPECT_TRUE(load_fresh());
     EXPECT_EQ(game.gold, saved.gold);
     EXPECT_EQ(game.karma, -7);
@@ -170,7 +169,6 @@ TEST_F(SaveFileTest, NegativeValuesRoundTrip) {
     game.karma = -250;
     game.hp = -3;
     game.gold = INT32_MIN;
-    game.checksum = compute_checksum();
     ASSERT_EQ(save_game().failure, std::nullopt);
     EXPECT_NE(directory_.read(save_file_name)->find("\n-250\n"), std::string::npos);
     EXPECT_TRUE(load_fresh());
@@ -289,7 +287,6 @@ TEST_F(SaveFileTest, OnlyAFileThatDidNotLoadIsKept) {
         if (c.file) directory_.write(save_file_name, *c.file);
         load_fresh();
         if (c.rejected) reject_loaded_file();
-        game.checksum = compute_checksum();
         ASSERT_EQ(save_game().failure, std::nullopt) << c.name;
         EXPECT_FALSE(fs::exists(kept_name)) << c.name;
     }
@@ -364,7 +361,6 @@ TEST_F(SaveFileTest, ALinkWhoseFileWentAwayIsSavedThrough) {
     ASSERT_FALSE(load_fresh());
     reject_loaded_file();
     fs::remove("synced/real.sav");
-    game.checksum = compute_checksum();
     const auto failure = save_game().failure;
     EXPECT_EQ(failure, std::nullopt) << failure->reason;
     EXPECT_EQ(directory_.read("synced/real.sav"), save_file_text());
@@ -377,7 +373,7 @@ TEST_F(SaveFileTest, ALinkIsFollowedOnlyToAFile) {
     struct Case {
         const char* name;
         std::function<void()> make;
-        const char* written;  // the path that must hold the new save afterwards
+        std::string written;  // the path that must hold the new save afterwards
         bool link_stays;
     };
     const Case cases[] = {
@@ -409,10 +405,9 @@ TEST_F(SaveFileTest, ALinkIsFollowedOnlyToAFile) {
          save_file_name, false},
     };
     for (const Case& c : cases) {
-        for (const auto* name : {save_file_name, "synced", "loop"}) fs::remove_all(name);
+        for (const std::string& name : {save_file_name, std::string("synced"), std::string("loop")}) fs::remove_all(name);
         c.make();
         game = GameState{};
-        game.checksum = compute_checksum();
         ASSERT_EQ(save_game().failure, std::nullopt) << c.name;
         EXPECT_EQ(directory_.read(c.written), new_character_file) << c.name;
         EXPECT_EQ(fs::is_symlink(save_file_name), c.link_stays) << c.name;
@@ -432,12 +427,11 @@ TEST_F(SaveFileTest, TheLockNeverTakesTheNumberOfAClosedStandardStream) {
         const int kept_output = dup(STDOUT_FILENO);
         ASSERT_GE(kept_output, 0);
         close(STDOUT_FILENO);
-        const platform::FolderLock lock = platform::lock_working_folder();
+        const platform::FolderLock lock = platform::system_store().lock(save_in_working_folder()).folder;
         struct stat while_locked {};
         const bool open_while_locked = fstat(STDOUT_FILENO, &while_locked) == 0;
-        game.checksum = compute_checksum();
         const bool saved = !save_game().failure.has_value();
-        platform::unlock_folders();
+        platform::system_store().unlock();
         dup2(kept_output, STDOUT_FILENO);
         close(kept_output);
 

@@ -34,7 +34,6 @@ TEST(ForestEndToEnd, FightHealAndGoBackToTheVillage) {
     game.hp = 1000;
     game.max_hp = 1000;
     game.has_elven_cape = 1;
-    game.checksum = compute_checksum();
     directory.write(save_file_name, save_file_text());
 
     // Village: forest. Forest: search, flee, healer, full heal, village. Village: save and quit.

@@ -57,7 +57,6 @@ void write_edited_save(const std::function<void()>& edit) {
     game.spells_known = 4;
     game.has_troll_amulet = game.has_vampire_blade = 1;
     edit();
-    game.checksum = compute_checksum();
     ASSERT_EQ(save_game().failure, std::nullopt);
 }
 
@@ -98,14 +97,11 @@ TEST_F(ExtremeSaveTest, EditedSavesPlayEveryPlaceAndEnd) {
         "5 2 3 1 1 1 1 1 1 1 1 1 2 1 1 1 1 1 1 1 20 1 1 1 1 1 1 1 1 0 4 1 1 1 5 1 1 1 3 1 2 4 1 4 -5 -5 -5 -5 1 3 5 6 ";
     for (const Case& c : cases) {
         write_edited_save(c.edit);
-        std::istringstream in(round + round);
-        std::ostringstream errors;
         const std::uint64_t before = draws_taken();
-        const int status = run_game(in, output_, errors, {}, 777u);
+        const int status = play(round + round, 777u);
         EXPECT_TRUE(status == 0 || status == 1) << c.name;
         EXPECT_EQ(printed().rfind(title, 0), 0u) << c.name << ": the save was reset";
         EXPECT_LT(draws_taken() - before, 1'000'000u) << c.name;
-        output_.str("");
     }
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 #include "core/save_file.hpp"
@@ -24,18 +23,11 @@ protected:
         GameInScratchDirectoryTest::TearDown();
     }
     // Plays a whole game with a fixed seed; returns the exit status.
-    int play(const std::string& answers) {
-        std::istringstream in(answers);
-        output_.str("");
-        errors_.str("");
-        return run_game(in, output_, errors_, {}, 4242u);
-    }
+    int play(const std::string& answers) { return GameInScratchDirectoryTest::play(answers, 4242u); }
     std::size_t files_in_directory() const {
         const std::filesystem::directory_iterator entries(directory_.path());
         return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
     }
-
-    std::ostringstream errors_;
 };
 
 // A failed save is reported, keeps the old file and returns to the village with the character as
@@ -63,7 +55,7 @@ TEST_F(WholeGameTest, ASaveThatFailsAtAnyStepReturnsToTheVillageAndKeepsTheOldFi
         directory_.write(save_file_name, old_save);
         platform::testing::fail(c.call, "Kestrune.sav.tmp-*", c.error);
         EXPECT_EQ(play("2 1 7 6"), 1) << c.reason;
-        EXPECT_EQ(errors_.str(), diagnostic + "Kestrune: the input ended, so the game stopped without saving.\n");
+        EXPECT_EQ(errors(), diagnostic + "Kestrune: the input ended, so the game stopped without saving.\n");
         EXPECT_NE(printed().find("\f" + diagnostic +
                                  "Your character is still in play: free some space or fix the folder,\n"
                                  "then choose 7 again.\n\nYou are standing"),
@@ -76,7 +68,7 @@ TEST_F(WholeGameTest, ASaveThatFailsAtAnyStepReturnsToTheVillageAndKeepsTheOldFi
 
         platform::testing::fail(c.call, "Kestrune.sav.tmp-*", c.error);
         EXPECT_EQ(play("2 1 7 7"), 0) << c.reason;
-        EXPECT_EQ(errors_.str(), diagnostic);
+        EXPECT_EQ(errors(), diagnostic);
         ASSERT_TRUE(directory_.read(save_file_name).has_value());
         EXPECT_EQ(directory_.read(save_file_name)->substr(0, 4), "3\n2\n") << "the purchase was lost: " << c.reason;
         EXPECT_EQ(files_in_directory(), 1u) << c.reason;
@@ -101,7 +93,7 @@ TEST_F(WholeGameTest, AFolderThatCannotBeLockedStillPlays) {
         platform::testing::fail(c.refused, ".", c.error);
         platform::testing::fail(Call::bind, "*", EPERM);
         EXPECT_EQ(play("6 7"), 0) << c.why;
-        EXPECT_EQ(errors_.str(), std::string("Kestrune: cannot lock this folder (") + c.why +
+        EXPECT_EQ(errors(), std::string("Kestrune: cannot lock this folder (") + c.why +
                                      ");\na second game started here would not be stopped.\n");
         EXPECT_NE(printed().find("Current level: 1\n"), std::string::npos);
         EXPECT_TRUE(directory_.read(save_file_name).has_value());

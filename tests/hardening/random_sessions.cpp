@@ -48,7 +48,6 @@ std::string RandomSessions::valid_save() {
     game.has_elven_cape = field_value(0, 1);
     game.has_troll_amulet = field_value(0, 1);
     game.has_vampire_blade = field_value(0, 1);
-    game.checksum = compute_checksum();
     std::string text = save_file_text();
     game = kept;
     return text;

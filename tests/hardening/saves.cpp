@@ -6,7 +6,6 @@ namespace kestrune::testing {
 std::string save_of(GameState state) {
     const GameState kept = game;
     game = state;
-    game.checksum = compute_checksum();
     std::string text = save_file_text();
     game = kept;
     return text;

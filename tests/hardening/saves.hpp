@@ -6,6 +6,7 @@
 
 #include "core/game_state.hpp"
 #include "core/save_file.hpp"
+#include "support/run_binary.hpp"
 
 namespace kestrune::testing {
 

@@ -77,15 +77,12 @@ std::optional<Stats> stats_shown_right_before_saving(const std::string& out) {
 
 // True when `file` is a whole save as the game writes it: 38 values in their exact form and a
 // checksum that matches them.
-bool is_whole_save(const ScratchDirectory& directory, const std::optional<std::string>& file) {
+bool is_whole_save(const std::optional<std::string>& file) {
     if (!file) return false;
     const GameState kept = game;
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(directory.path());
     game = GameState{};
-    load_game();
+    restore_saved_values(game, parse_save_file(*file));
     const bool whole = save_file_text() == *file && compute_checksum() == game.checksum;
-    std::filesystem::current_path(previous);
     game = kept;
     return whole;
 }
@@ -126,7 +123,7 @@ TEST(Soak, RandomGamesFromRandomSavesEndAndKeepWhatWasShown) {
         const std::optional<std::string> kept = directory.read(kept_name);
 
         if (run.status == 128 + SIGKILL) {
-            ASSERT_TRUE(after == save || is_whole_save(directory, after))
+            ASSERT_TRUE(after == save || is_whole_save(after))
                 << "killed while saving, the file holds neither the old save nor a whole new one:\n"
                 << after.value_or("(none)");
             EXPECT_TRUE(!kept || kept == save) << "the kept copy is not the old file";

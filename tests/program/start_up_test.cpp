@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 #include "core/save_file.hpp"
@@ -16,23 +15,13 @@ namespace kestrune::testing {
 namespace {
 
 // Whole games through run_game, in a scratch directory that holds the save file.
-class StartUpTest : public GameInScratchDirectoryTest {
-protected:
-    int play(const std::string& answers) {
-        std::istringstream in(answers);
-        output_.str("");
-        errors_.str("");
-        return run_game(in, output_, errors_);
-    }
-
-    std::ostringstream errors_;
-};
+using StartUpTest = GameInScratchDirectoryTest;
 
 TEST_F(StartUpTest, FirstStartResetsThenSaveAndQuitWritesTheCharacter) {
     EXPECT_EQ(play("7"), 0);
     EXPECT_EQ(printed(), "Save file checksum incorrect, or no save file found. Character reset.\n\n" + credits +
                              pause_prompt + title + menu + "\f" + credits + pause_prompt);
-    EXPECT_EQ(errors_.str(), "");
+    EXPECT_EQ(errors(), "");
     ASSERT_TRUE(directory_.read(save_file_name).has_value());
 
     // The next start loads it without a reset.
@@ -75,7 +64,7 @@ TEST_F(StartUpTest, AlteredSaveResetsEveryCharacterField) {
 TEST_F(StartUpTest, EndOfInputStopsWithoutSaving) {
     directory_.write(save_file_name, "old");
     EXPECT_EQ(play("6\n"), 1);
-    EXPECT_EQ(errors_.str(), "Kestrune: the input ended, so the game stopped without saving.\n");
+    EXPECT_EQ(errors(), "Kestrune: the input ended, so the game stopped without saving.\n");
     EXPECT_EQ(directory_.read(save_file_name), "old");
 }
 
@@ -90,7 +79,7 @@ TEST_F(StartUpTest, AFailedSaveIsReportedAndTheOldSaveSurvives) {
     // A directory where the save file should be: nothing can replace it.
     std::filesystem::create_directory(save_file_name);
     EXPECT_EQ(play("7"), 1);
-    EXPECT_NE(errors_.str().find("could not save Kestrune.sav"), std::string::npos) << errors_.str();
+    EXPECT_NE(errors().find("could not save Kestrune.sav"), std::string::npos) << errors();
     EXPECT_TRUE(std::filesystem::is_directory(save_file_name));
     EXPECT_FALSE(std::filesystem::exists(std::string(save_file_name) + ".tmp"));
 }

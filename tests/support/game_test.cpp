@@ -2,6 +2,7 @@
 #include "support/game_test.hpp"
 
 #include "core/save_file.hpp"
+#include "program/game.hpp"
 
 namespace kestrune::testing {
 
@@ -9,7 +10,7 @@ void GameTest::SetUp() {
     game = GameState{};
     clear_scripted_random();
     seed_random(12345);
-    attach_console(input_, output_);
+    attach_console(console_);
 }
 
 void GameTest::TearDown() {
@@ -18,14 +19,8 @@ void GameTest::TearDown() {
 }
 
 void GameTest::type(const std::string& answers) {
-    input_.str(answers);
-    input_.clear();
-}
-
-std::string GameTest::take_printed() {
-    std::string text = output_.str();
-    output_.str("");
-    return text;
+    console_.clear_input();
+    console_.type(answers);
 }
 
 void GameInScratchDirectoryTest::SetUp() {
@@ -33,7 +28,15 @@ void GameInScratchDirectoryTest::SetUp() {
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(directory_.path());
     // As a game that started here: the save finds the folder as the load left it, empty.
+    attach_save(platform::system_store(), save_in_working_folder());
     load_game();
+}
+
+int GameInScratchDirectoryTest::play(const std::string& answers, std::optional<std::uint32_t> seed) {
+    console_.take_printed();
+    console_.take_errors();
+    type(answers);
+    return run_game(console_, platform::system_store(), save_in_working_folder(), seed);
 }
 
 void GameInScratchDirectoryTest::TearDown() {

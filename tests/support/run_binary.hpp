@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "core/version.hpp"
+#include "program/game.hpp"
 
 namespace kestrune::testing {
+
+// The save file that the game keeps in the folder it plays in.
+inline const std::string save_file_name = save_in_working_folder().path;
 
 // The title a game prints once it has started, with this build's version.
 inline const std::string title = "Kestrune v" + std::string(version) + "\n";

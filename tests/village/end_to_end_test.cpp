@@ -16,7 +16,6 @@ namespace {
 std::string save_of(void (*change)(GameState&)) {
     game = GameState{};
     change(game);
-    game.checksum = compute_checksum();
     std::string text = save_file_text();
     game = GameState{};
     return text;

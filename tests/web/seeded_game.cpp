@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/scripted_console.hpp"
 #include "program/game.hpp"
 
 namespace {
@@ -45,8 +46,8 @@ int main(int argc, char** argv) {
     }
     const auto seed = static_cast<std::uint32_t>(std::stoul(argv[1]));
     EchoingInput typed(*std::cin.rdbuf(), std::cout);
-    std::istream input(&typed);
-    kestrune::ConsoleSettings settings;
-    settings.clear_with_escapes = true;
-    return kestrune::run_game(input, std::cout, std::cerr, settings, seed);
+    kestrune::platform::ScriptedConsole console({.output_is_terminal = true, .can_clear = true});
+    console.read_from(typed);
+    console.show_on(*std::cout.rdbuf(), std::cerr);
+    return kestrune::run_game(console, kestrune::platform::system_store(), kestrune::save_in_working_folder(), seed);
 }

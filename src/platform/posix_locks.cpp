@@ -4,10 +4,11 @@
 // descriptor to flock; there, as where flock fails (some network file systems), an abstract Unix
 // socket named after the folder's device and inode numbers is the lock: it needs no permission
 // on the folder, leaves no file, and ends with the process too.
+#include "platform/posix_locks.hpp"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -16,32 +17,26 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "platform/platform.hpp"
-#include "platform/posix_files.hpp"
 #include "platform/system_calls.hpp"
 
-namespace kestrune::platform {
-
-using detail::Descriptor;
-using detail::Location;
-using detail::system_calls;
+namespace kestrune::platform::detail {
 
 namespace {
-
-// The descriptors that hold this game's locks: a folder's or a socket's.
-std::vector<Descriptor> held;
-struct stat working_folder {};  // as the working folder's lock found it
 
 bool same_folder(const struct stat& one, const struct stat& other) {
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
+// The identity of the folder of the file that `at` leads to, or false.
+bool folder_of(const Location& at, struct stat& status) { return at.folder && fstat(at.folder.get(), &status) == 0; }
+
+}  // namespace
+
 // The abstract socket that stands for the folder's lock; -1 with errno set when it cannot be
 // bound (EADDRINUSE: another game holds it).
-int bind_lock_socket(const struct stat& folder) {
-    Descriptor socket_fd(detail::above_standard_streams(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)));
+int PosixFolderLocks::bind_lock_socket(const struct stat& folder) {
+    Descriptor socket_fd(above_standard_streams(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)));
     if (!socket_fd) return -1;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -50,14 +45,13 @@ int bind_lock_socket(const struct stat& folder) {
     std::memcpy(address.sun_path + 1, name.data(), name.size());
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
     if (system_calls.bind(socket_fd.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0) return -1;
-    Descriptor bound = std::move(socket_fd);
-    const int fd = bound.get();
-    held.push_back(std::move(bound));
+    const int fd = socket_fd.get();
+    held_.push_back(std::move(socket_fd));
     return fd;
 }
 
 // Locks the folder open as `folder`: by flock where it is open for reading, else by the socket.
-FolderLock lock_open_folder(Descriptor folder, bool readable) {
+FolderLock PosixFolderLocks::lock_open_folder(Descriptor folder, bool readable) {
     FolderLock lock;
     struct stat status {};
     if (fstat(folder.get(), &status) != 0) {
@@ -70,7 +64,7 @@ FolderLock lock_open_folder(Descriptor folder, bool readable) {
             result = system_calls.flock(folder.get(), LOCK_EX | LOCK_NB);
         } while (result != 0 && errno == EINTR);
         if (result == 0) {
-            held.push_back(std::move(folder));
+            held_.push_back(std::move(folder));
             lock.status = LockStatus::held;
             return lock;
         }
@@ -90,38 +84,43 @@ FolderLock lock_open_folder(Descriptor folder, bool readable) {
     return lock;
 }
 
-// The identity of the folder of the file that `path` leads to, or false.
-bool folder_of(const Location& at, struct stat& status) { return at.folder && fstat(at.folder.get(), &status) == 0; }
-
-}  // namespace
-
-FolderLock lock_working_folder() {
+FolderLock PosixFolderLocks::lock_folder(const std::string& path) {
     bool readable = false;
-    Descriptor here = detail::open_folder(".", readable);
-    if (!here || fstat(here.get(), &working_folder) != 0) return {LockStatus::not_possible, std::strerror(errno)};
-    return lock_open_folder(std::move(here), readable);
+    Descriptor folder = open_folder(path, readable);
+    if (!folder || fstat(folder.get(), &game_folder_) != 0) return {LockStatus::not_possible, std::strerror(errno)};
+    return lock_open_folder(std::move(folder), readable);
 }
 
-std::optional<FolderLock> lock_save_folder(const std::string& path) {
+// The folder of the file that `path` leads to, as the save follows its links; nothing when that
+// is the game's folder, whose lock serves. Once held, the links are followed again, so that a
+// link changed meanwhile cannot lead the save to a folder that is not locked.
+std::optional<FolderLock> PosixFolderLocks::lock_save_folder(const std::string& path) {
     // A few tries, for links that someone changes between the lock and the look after it.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        Location at = detail::locate(path);
+        Location at = locate(path);
         struct stat folder {};
         if (at.error != 0) return FolderLock{LockStatus::not_possible, std::strerror(at.error)};
         if (!folder_of(at, folder)) return FolderLock{LockStatus::not_possible, std::strerror(at.folder_error)};
-        if (same_folder(folder, working_folder)) return std::nullopt;
+        if (same_folder(folder, game_folder_)) return std::nullopt;
         const FolderLock lock = lock_open_folder(std::move(at.folder), at.folder_readable);
         if (lock.status != LockStatus::held) return lock;
         struct stat again {};
-        if (folder_of(detail::locate(path), again) && same_folder(again, folder)) return lock;
-        held.pop_back();
+        if (folder_of(locate(path), again) && same_folder(again, folder)) return lock;
+        held_.pop_back();
     }
     return FolderLock{LockStatus::not_possible, "its links keep changing"};
 }
 
-void unlock_folders() {
-    held.clear();
-    working_folder = {};
+SaveLocks PosixFolderLocks::lock(const SaveLocation& save) {
+    SaveLocks locks;
+    locks.folder = lock_folder(save.folder);
+    if (locks.folder.status != LockStatus::held_by_another) locks.save_folder = lock_save_folder(save.path);
+    return locks;
 }
 
-}  // namespace kestrune::platform
+void PosixFolderLocks::unlock() {
+    held_.clear();
+    game_folder_ = {};
+}
+
+}  // namespace kestrune::platform::detail

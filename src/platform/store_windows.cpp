@@ -1,25 +1,23 @@
 // SPDX-License-Identifier: MIT
-// The save's files on Windows: reading the save, its durable replacement (ReplaceFile, which
+// The save store on Windows: reading the save, its durable replacement (ReplaceFile, which
 // keeps the old file's ACLs, or MoveFileEx where there is no old file), copies that never
 // replace one another, and the folder's lock, a lock file that the system deletes when the game
 // ends.
 #include <windows.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
+#include <optional>
+#include <string>
 
-#include "platform/detail.hpp"
-#include "platform/platform.hpp"
+#include "platform/file_names.hpp"
+#include "platform/save_store.hpp"
 
 namespace kestrune::platform {
 
 using detail::split_path;
 
 namespace {
-
-HANDLE folder_lock = INVALID_HANDLE_VALUE;
 
 // The system's words for an error code, without the final period and line end.
 std::string windows_reason(DWORD code) {
@@ -128,7 +126,7 @@ struct Copy {
     bool moved = false;
 };
 std::optional<Copy> keep_copy(const std::string& target, const std::string& suffix) {
-    const detail::SavePlace place = split_path(target);
+    const detail::FilePlace place = split_path(target);
     for (int number = 1; number <= 10000; ++number) {
         Copy copy{place.folder + detail::copy_name_for(place.name, suffix, number)};
         if (CreateHardLinkA(copy.path.c_str(), target.c_str(), nullptr)) return copy;
@@ -142,23 +140,6 @@ std::optional<Copy> keep_copy(const std::string& target, const std::string& suff
     return std::nullopt;
 }
 
-}  // namespace
-
-namespace detail {
-
-std::optional<SavePlace> followed_place(const std::string& path) { return split_path(target_of(path)); }
-
-// In text mode, as the C runtime writes a console or a file: each "\n" becomes "\r\n".
-int write_standard_output(const char* data, std::size_t size) {
-    errno = 0;
-    if (std::fwrite(data, 1, size, stdout) == size) return 0;
-    return errno != 0 ? errno : EIO;
-}
-
-}  // namespace detail
-
-SmallFile read_small_file(const std::string& path, std::size_t limit) { return look_at(path, limit); }
-
 Replaced replace_file(const std::string& path, const Replacement& replacement) {
     Replaced result;
     const std::string target = target_of(path);
@@ -171,7 +152,7 @@ Replaced replace_file(const std::string& path, const Replacement& replacement) {
     };
 
     // CREATE_NEW on a fresh name: a file or link planted under any name is never opened.
-    const detail::SavePlace place = split_path(target);
+    const detail::FilePlace place = split_path(target);
     std::string temporary;
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
@@ -236,14 +217,15 @@ Replaced replace_file(const std::string& path, const Replacement& replacement) {
     return result;
 }
 
-FolderLock lock_working_folder() {
+// The lock file in `folder`, which no other process may open while this one runs, deleted by the
+// system when the game ends, however it ends.
+FolderLock lock_folder(const std::string& folder, HANDLE& held) {
     FolderLock lock;
-    // A lock file that no other process may open while this one runs, deleted by the system when
-    // the game ends, however it ends.
-    HANDLE file = CreateFileA("Kestrune.lock", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+    const std::string path = folder.empty() || folder == "." ? "Kestrune.lock" : folder + "\\Kestrune.lock";
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
-        folder_lock = file;
+        held = file;
         lock.status = LockStatus::held;
     } else if (GetLastError() == ERROR_SHARING_VIOLATION) {
         lock.status = LockStatus::held_by_another;
@@ -253,22 +235,52 @@ FolderLock lock_working_folder() {
     return lock;
 }
 
-// A save that a link leads elsewhere would need a lock file in that folder, which a synced folder
-// would carry to other machines; only the working folder is locked.
-std::optional<FolderLock> lock_save_folder(const std::string& path) {
-    if (target_of(path) == path) return std::nullopt;
-    return FolderLock{LockStatus::not_possible, "Windows locks only the folder the game starts in"};
-}
+class WindowsStore final : public SaveStore {
+public:
+    // A save that a link leads elsewhere would need a lock file in that folder, which a synced
+    // folder would carry to other machines; only the game's folder is locked.
+    SaveLocks lock(const SaveLocation& save) override {
+        SaveLocks locks;
+        locks.folder = lock_folder(save.folder, held_);
+        if (locks.folder.status != LockStatus::held_by_another && target_of(save.path) != save.path)
+            locks.save_folder = FolderLock{LockStatus::not_possible, "Windows locks only the folder the game starts in"};
+        return locks;
+    }
 
-void unlock_folders() {
-    if (folder_lock == INVALID_HANDLE_VALUE) return;
-    CloseHandle(folder_lock);
-    folder_lock = INVALID_HANDLE_VALUE;
-}
+    void unlock() override {
+        if (held_ == INVALID_HANDLE_VALUE) return;
+        CloseHandle(held_);
+        held_ = INVALID_HANDLE_VALUE;
+    }
 
-std::string failed_save_advice() {
-    return "Your character is still in play: free some space or fix the folder,\n"
-           "then choose 7 again.\n";
+    // Beside the save, and beside the file its link leads to.
+    void remove_leftovers(const SaveLocation& save) override {
+        const detail::FilePlace here = split_path(save.path);
+        detail::remove_temporaries(here, true);
+        const detail::FilePlace target = split_path(target_of(save.path));
+        if (target.folder != here.folder || target.name != here.name) detail::remove_temporaries(target, false);
+    }
+
+    SmallFile read(const SaveLocation& save, std::size_t limit) override { return look_at(save.path, limit); }
+
+    Replaced replace(const SaveLocation& save, const Replacement& replacement) override {
+        return replace_file(save.path, replacement);
+    }
+
+    std::string failed_save_advice() const override {
+        return "Your character is still in play: free some space or fix the folder,\n"
+               "then choose 7 again.\n";
+    }
+
+private:
+    HANDLE held_ = INVALID_HANDLE_VALUE;
+};
+
+}  // namespace
+
+SaveStore& system_store() {
+    static WindowsStore store;
+    return store;
 }
 
 }  // namespace kestrune::platform

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+// The browser's console, for the WebAssembly build: answers and keys come from the page, and the
+// screens go to it. platform_web.js is the JavaScript half.
+#include <emscripten.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+
+#include "platform/buffered_output.hpp"
+#include "platform/console.hpp"
+
+// Waits for the page's next typed line and copies up to `capacity` of its bytes into `buffer`;
+// what does not fit comes with the next call. Returns the count, always at least 1.
+EM_ASYNC_JS(int, wait_for_typed_input, (char* buffer, int capacity),
+            { return await kestruneReadTyped(buffer, capacity); });
+
+// Waits for one key press on the page, which does not echo it.
+EM_ASYNC_JS(void, wait_for_page_key, (), { await Module.screen.readKey(); });
+
+namespace kestrune::platform {
+
+namespace {
+
+// The lines typed on the page. The page has no end of input: it ends a game by dropping the
+// whole module while the game waits here.
+class TypedInput : public std::streambuf {
+protected:
+    int_type underflow() override {
+        const int count = wait_for_typed_input(buffer_.data(), static_cast<int>(buffer_.size()));
+        setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
+        return traits_type::to_int_type(buffer_[0]);
+    }
+
+private:
+    std::array<char, 4096> buffer_{};
+};
+
+// Written to the page as they come; a write to the page cannot fail.
+int write_to_page(const char* data, std::size_t size) { return std::fwrite(data, 1, size, stdout) == size ? 0 : EIO; }
+
+class WebConsole final : public Console {
+public:
+    // Unbuffered below the console's own buffer: each drain reaches the page at once.
+    WebConsole() : output_(write_to_page) { std::setvbuf(stdout, nullptr, _IONBF, 0); }
+
+    // The page shows a screen as a terminal would: it starts a new one at the clearing sequence.
+    ConsoleBehaviour behaviour() const override { return {true, true, true}; }
+    void prepare() override {}
+    void restore() override {}
+    std::streambuf& input() override { return input_; }
+    std::string input_failure() const override { return {}; }
+    std::streambuf& output() override { return output_; }
+    std::string output_failure() const override { return output_.failure(); }
+    std::ostream& errors() override { return std::cerr; }
+
+    // The page ends a game only by dropping it while it waits, so a key always comes.
+    bool wait_for_key() override {
+        wait_for_page_key();
+        return true;
+    }
+
+    void hold_window_before_exit() override {}
+
+private:
+    TypedInput input_;
+    BufferedOutput output_;
+};
+
+}  // namespace
+
+Console& system_console() {
+    static WebConsole console;
+    return console;
+}
+
+}  // namespace kestrune::platform

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+// The Windows console: is a stream a console, virtual-terminal processing for the clearing
+// sequence, single keys with _getch, and standard output in text mode.
+#include <conio.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+
+#include "platform/buffered_output.hpp"
+#include "platform/console.hpp"
+
+namespace kestrune::platform {
+
+namespace {
+
+// In text mode, as the C runtime writes a console or a file: each "\n" becomes "\r\n".
+int write_standard_output(const char* data, std::size_t size) {
+    errno = 0;
+    if (std::fwrite(data, 1, size, stdout) == size) return 0;
+    return errno != 0 ? errno : EIO;
+}
+
+class WindowsConsole final : public Console {
+public:
+    // Unbuffered below the console's own buffer: each drain is one write.
+    WindowsConsole() : output_(write_standard_output) { std::setvbuf(stdout, nullptr, _IONBF, 0); }
+
+    ConsoleBehaviour behaviour() const override {
+        DWORD mode = 0;
+        const bool can_clear = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) &&
+                               (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+        return {_isatty(_fileno(stdin)) != 0, _isatty(_fileno(stdout)) != 0, can_clear};
+    }
+
+    // The clearing sequence needs the console's virtual-terminal processing; the mode the console
+    // had goes back when the game ends.
+    void prepare() override {
+        HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+        if (!GetConsoleMode(console, &previous_mode_)) return;
+        prepared_ = true;
+        SetConsoleMode(console, previous_mode_ | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    }
+    void restore() override {
+        if (prepared_) SetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), previous_mode_);
+        prepared_ = false;
+    }
+
+    // std::cin's buffer as the program's start left it (unsynchronised with stdio).
+    std::streambuf& input() override { return *std::cin.rdbuf(); }
+    std::string input_failure() const override { return {}; }
+    std::streambuf& output() override { return output_; }
+    std::string output_failure() const override { return output_.failure(); }
+    std::ostream& errors() override { return std::cerr; }
+
+    bool wait_for_key() override {
+        // Arrow and function keys arrive as a prefix and a code: both belong to one press.
+        const int key = _getch();
+        if (key == 0 || key == 0xE0) _getch();
+        return true;
+    }
+
+    // A console that holds this process alone was made for it (a double-click in the Explorer)
+    // and closes when the game ends: the message above would vanish unread.
+    void hold_window_before_exit() override {
+        DWORD processes[2];
+        if (GetConsoleProcessList(processes, 2) != 1) return;
+        std::fputs("Press any key to close this window . . . ", stderr);
+        _getch();
+        std::fputs("\n", stderr);
+    }
+
+private:
+    BufferedOutput output_;
+    DWORD previous_mode_ = 0;
+    bool prepared_ = false;
+};
+
+}  // namespace
+
+Console& system_console() {
+    static WindowsConsole console;
+    return console;
+}
+
+}  // namespace kestrune::platform

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+// The save's files through POSIX calls: reading the save without blocking, its durable
+// replacement with a fresh temporary file and a rename, copies that never replace one another,
+// and the leftovers of an interrupted save. The terminal systems' store and the browser's share
+// it; each says how its files are made to last, how it locks and what it advises.
+// Included only by the platform files.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/posix_files.hpp"
+#include "platform/save_store.hpp"
+
+namespace kestrune::platform::detail {
+
+// A step of a replacement that failed: what it was doing, the system's error, and whether the
+// old file still holds its bytes.
+struct StepFailure {
+    const char* what;
+    int error;
+    bool old_file_unchanged = true;
+};
+
+class PosixFileStore : public SaveStore {
+public:
+    SmallFile read(const SaveLocation& save, std::size_t limit) override;
+    Replaced replace(const SaveLocation& save, const Replacement& replacement) override;
+    void remove_leftovers(const SaveLocation& save) override;
+
+protected:
+    // Makes the bytes written to `fd` last; false with errno set when that failed.
+    virtual bool flush_file(int fd) = 0;
+    // Makes the renames just done in the folder at `at` last, once the new file is in place.
+    // Empty when the replacement may count as done; otherwise why not, and the folder is as it
+    // was before.
+    virtual std::optional<std::string> make_folder_durable(const Location& at) = 0;
+
+private:
+    std::optional<StepFailure> write_temporary(const Location& at, std::optional<mode_t> old_mode,
+                                               const std::string& contents, std::string& temporary);
+};
+
+}  // namespace kestrune::platform::detail

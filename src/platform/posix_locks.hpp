@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+// The folder locks on POSIX (posix_locks.cpp). Included only by the platform files.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "platform/posix_files.hpp"
+#include "platform/save_store.hpp"
+
+namespace kestrune::platform::detail {
+
+class PosixFolderLocks {
+public:
+    // The game's folder, then the folder the save's links lead to when that is another.
+    SaveLocks lock(const SaveLocation& save);
+    void unlock();
+
+private:
+    FolderLock lock_folder(const std::string& path);
+    std::optional<FolderLock> lock_save_folder(const std::string& path);
+    FolderLock lock_open_folder(Descriptor folder, bool readable);
+    int bind_lock_socket(const struct stat& folder);
+
+    std::vector<Descriptor> held_;  // the descriptors that hold the locks: a folder's or a socket's
+    struct stat game_folder_ {};    // the game's folder, as its lock found it
+};
+
+}  // namespace kestrune::platform::detail

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// The save store of the POSIX systems: the save's files through POSIX calls (posix_file_store.cpp),
+// made to last with fsync of the new file and of its folder, the folder locks
+// (posix_locks.cpp), and what the player can do when a save fails on a disk.
+#include <optional>
+#include <string>
+
+#include "platform/posix_file_store.hpp"
+#include "platform/posix_locks.hpp"
+#include "platform/system_calls.hpp"
+
+namespace kestrune::platform {
+
+namespace {
+
+class PosixStore final : public detail::PosixFileStore {
+public:
+    SaveLocks lock(const SaveLocation& save) override { return locks_.lock(save); }
+    void unlock() override { locks_.unlock(); }
+
+    std::string failed_save_advice() const override {
+        return "Your character is still in play: free some space or fix the folder,\n"
+               "then choose 7 again.\n";
+    }
+
+protected:
+    bool flush_file(int fd) override { return detail::system_calls.fsync(fd) == 0; }
+
+    // The new file is already in place, so a folder that cannot be synced (some file systems
+    // refuse, and a folder held for paths only cannot be) does not turn the save into a failure.
+    std::optional<std::string> make_folder_durable(const detail::Location& at) override {
+        if (at.folder_readable) detail::system_calls.fsync(at.folder.get());
+        return std::nullopt;
+    }
+
+private:
+    detail::PosixFolderLocks locks_;
+};
+
+}  // namespace
+
+SaveStore& system_store() {
+    static PosixStore store;
+    return store;
+}
+
+}  // namespace kestrune::platform
