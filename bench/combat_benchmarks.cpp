@@ -2,7 +2,6 @@
 // The fights: one turn of a monster battle and of an arena duel, and one level-up.
 #include <benchmark/benchmark.h>
 
-
 #include "combat/duel.hpp"
 #include "combat/level_up.hpp"
 #include "combat/monster_battle.hpp"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What the fuzz targets share: input streams over the fuzzer's bytes, an output that only counts, a scratch directory for the save file, and a way to stop on a broken property.
+// What the fuzz targets share: input streams over the fuzzer's bytes, an output that only counts, a scratch directory
+// for the save file, and a way to stop on a broken property.
 #pragma once
 
 #include <cstddef>

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "core/console.hpp"
-#include "platform/scripted_console.hpp"
 #include "fuzz_support.hpp"
+#include "platform/scripted_console.hpp"
 
 namespace kestrune::fuzzing {
 namespace {

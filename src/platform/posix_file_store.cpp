@@ -166,7 +166,7 @@ std::optional<Copy> keep_copy(const Location& at, const std::string& suffix, int
 // (another program wrote it), or when what the game saw is to be kept. A folder in the way is
 // never moved: the rename after this fails on it and says so.
 std::optional<StepFailure> keep_what_would_be_lost(const Location& at, const Replacement& replacement,
-                                                    std::optional<Copy>& copy, bool& changed) {
+                                                   std::optional<Copy>& copy, bool& changed) {
     const SmallFile now = look_at(at, replacement.limit);
     changed = !same_file(replacement.last_seen, now);
     if (!now.found || (!changed && !replacement.keep_last_seen) || now.identity.kind == S_IFDIR) return std::nullopt;
@@ -196,7 +196,9 @@ std::optional<StepFailure> move_into_place(const Location& at, const std::string
 
 }  // namespace
 
-SmallFile PosixFileStore::read(const SaveLocation& save, std::size_t limit) { return look_at(locate(save.path), limit); }
+SmallFile PosixFileStore::read(const SaveLocation& save, std::size_t limit) {
+    return look_at(locate(save.path), limit);
+}
 
 // The new file, written, flushed and closed under a fresh name beside the save; on failure it is
 // gone again.

@@ -52,8 +52,7 @@ private:
 };
 
 // The warnings for locks that could not be taken: the game plays on without them.
-void warn_of_missing_locks(const platform::SaveLocks& locks, const platform::SaveLocation& save,
-                           std::ostream& errors) {
+void warn_of_missing_locks(const platform::SaveLocks& locks, const platform::SaveLocation& save, std::ostream& errors) {
     // Each in two lines, so that each fits in 80 columns whatever the reason says.
     if (locks.folder.status == platform::LockStatus::not_possible)
         errors << "Kestrune: cannot lock this folder (" << locks.folder.reason << ");\n"

@@ -13,8 +13,8 @@
 #include "core/save_file.hpp"
 #include "core/saved_fields.hpp"
 #include "platform/save_store.hpp"
-#include "program/game.hpp"
 #include "platform/testing.hpp"
+#include "program/game.hpp"
 #include "support/game_test.hpp"
 #include "support/run_binary.hpp"
 
@@ -44,6 +44,22 @@ const std::string new_character_file =
 TEST_F(SaveFileTest, NewCharacterSavesTheWorkedExampleLineForLine) {
     EXPECT_EQ(compute_checksum(), 4600);
     ASSERT_EQ(save_game().failure, std::nullopt);
+    EXPECT_EQ(directory_.read(save_file_name), new_character_file);
+}
+
+// The checksum loaded at the start is not kept up to date during play: the save computes the one
+// it writes, and only a save that succeeded changes the game's.
+TEST_F(SaveFileTest, ASaveWritesTheChecksumOfWhatItSaves) {
+    game.checksum = 12345;
+    ASSERT_EQ(save_game().failure, std::nullopt);
+    EXPECT_EQ(directory_.read(save_file_name), new_character_file);
+    EXPECT_EQ(game.checksum, 4600);
+
+    game.gold = 7;
+    game.checksum = 999;
+    platform::testing::fail(platform::testing::Call::write, "Kestrune.sav.tmp-*", ENOSPC);
+    ASSERT_TRUE(save_game().failure.has_value());
+    EXPECT_EQ(game.checksum, 999);
     EXPECT_EQ(directory_.read(save_file_name), new_character_file);
 }
 
@@ -405,7 +421,8 @@ TEST_F(SaveFileTest, ALinkIsFollowedOnlyToAFile) {
          save_file_name, false},
     };
     for (const Case& c : cases) {
-        for (const std::string& name : {save_file_name, std::string("synced"), std::string("loop")}) fs::remove_all(name);
+        for (const std::string& name : {save_file_name, std::string("synced"), std::string("loop")})
+            fs::remove_all(name);
         c.make();
         game = GameState{};
         ASSERT_EQ(save_game().failure, std::nullopt) << c.name;

@@ -94,7 +94,7 @@ TEST_F(WholeGameTest, AFolderThatCannotBeLockedStillPlays) {
         platform::testing::fail(Call::bind, "*", EPERM);
         EXPECT_EQ(play("6 7"), 0) << c.why;
         EXPECT_EQ(errors(), std::string("Kestrune: cannot lock this folder (") + c.why +
-                                     ");\na second game started here would not be stopped.\n");
+                                ");\na second game started here would not be stopped.\n");
         EXPECT_NE(printed().find("Current level: 1\n"), std::string::npos);
         EXPECT_TRUE(directory_.read(save_file_name).has_value());
         platform::testing::reset();

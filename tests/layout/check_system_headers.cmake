@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Fails when a file under SOURCES outside its platform folder includes a header of the operating
-# system: all of that lives behind platform/platform.hpp.
+# system: all of that lives behind the console and the save store (platform/console.hpp,
+# platform/save_store.hpp).
 file(GLOB_RECURSE files RELATIVE ${SOURCES} ${SOURCES}/*.cpp ${SOURCES}/*.hpp)
 set(found "")
 foreach(file IN LISTS files)
