@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "arena/champions.hpp"
-#include "arena/hints.hpp"
+#include "hints/hints.hpp"
 #include "arena/rules_board.hpp"
 #include "combat/monster_battle.hpp"
 #include "core/console.hpp"

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-#include "arena/hints.hpp"
+#include "hints/hints.hpp"
 #include "core/console.hpp"
 #include "core/game_state.hpp"
 #include "core/random.hpp"

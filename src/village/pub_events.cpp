@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "arena/hints.hpp"
+#include "hints/hints.hpp"
 #include "core/console.hpp"
 #include "core/game_state.hpp"
 #include "core/random.hpp"

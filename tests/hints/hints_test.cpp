@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "arena/hints.hpp"
+#include "hints/hints.hpp"
 #include "support/game_test.hpp"
 
 namespace kestrune::testing {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The hints. Each is printed as spoken words: quotes around its lines, then an empty line.
-#include "arena/hints.hpp"
+#include "hints/hints.hpp"
 
 #include <array>
 
