@@ -2,6 +2,7 @@
 // The fights: one turn of a monster battle and of an arena duel, and one level-up.
 #include <benchmark/benchmark.h>
 
+#include "arena/champions.hpp"
 #include "combat/duel.hpp"
 #include "combat/level_up.hpp"
 #include "combat/monster_battle.hpp"
@@ -31,6 +32,9 @@ GameState endless_fight() {
     return state;
 }
 
+// The duel as the arena starts it.
+void duel() { fight_champion(magic_items()); }
+
 // Runs `fight` for `turns_per_fight` attacks; the end of the answers stops it, as it stops the game.
 template <void (*fight)()>
 void BM_FightTurn(benchmark::State& state) {
@@ -51,7 +55,7 @@ void BM_FightTurn(benchmark::State& state) {
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FightTurn<fight_monster>)->Name("BM_MonsterFightTurn")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FightTurn<fight_champion>)->Name("BM_DuelTurn")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FightTurn<duel>)->Name("BM_DuelTurn")->Unit(benchmark::kMicrosecond);
 
 // A level-up from level 1, with its texts, new stats and the first spell.
 void BM_LevelUp(benchmark::State& state) {

@@ -28,13 +28,21 @@ constexpr std::array<const char*, champion_count> champion_names{
 
 std::size_t row(std::int32_t n) { return static_cast<std::size_t>(n); }
 
+constexpr const char* name_of(std::int32_t n) { return champion_names[static_cast<std::size_t>(n - 1)]; }
+
+constexpr std::array<MagicItem, 3> items{{
+    {5, name_of(5), &GameState::has_elven_cape, "elven cape", "Now you can always run away perfectly!\n\n"},
+    {10, name_of(10), &GameState::has_troll_amulet, "troll amulet", "Now your wounds will regenerate!\n\n"},
+    {15, name_of(15), &GameState::has_vampire_blade, "vampire blade", "Now your attacks will heal you!\n"},
+}};
+
 bool is_beaten(std::int32_t n) { return game.champions_beaten[row(n)] == 1; }
 
 void print_champion_list() {
     out() << "You look at the list of warriors:\n";
     for (std::int32_t n = 1; n <= champion_count; ++n) {
         out() << (is_beaten(n) ? "[x] " : "[ ] ") << (n < 10 ? "level  " : "level ") << n << " ( "
-              << champion_stake[row(n)] << " gold): " << champion_names[row(n - 1)] << "\n";
+              << champion_stake[row(n)] << " gold): " << name_of(n) << "\n";
     }
 }
 
@@ -51,6 +59,8 @@ void load_champion(std::int32_t n) {
 }
 
 }  // namespace
+
+std::span<const MagicItem> magic_items() { return items; }
 
 void init_champion_table() {
     constexpr std::array<std::int32_t, champion_count> defenses{5,  8,  11, 16, 21, 24, 27, 31, 32, 36,
@@ -87,7 +97,7 @@ void choose_champion() {
         } else if (game.gold < champion_stake[row(n)]) {
             out() << "You can't afford to fight this opponent.\n\n";
         } else {
-            fight_champion();
+            fight_champion(items);
             game.roster_flag = 0;
         }
     }

@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+
+#include "combat/duel.hpp"
 
 namespace kestrune {
 
@@ -18,6 +21,10 @@ extern ChampionColumn champion_defense;
 extern ChampionColumn champion_hp;
 extern ChampionColumn champion_experience;
 extern ChampionColumn champion_stake;
+
+// The three magic items and the champions who hold them, named as the table names them, in the
+// order a won duel hands them out.
+std::span<const MagicItem> magic_items();
 
 // Fills the table; runs once, first thing at start-up.
 void init_champion_table();

@@ -2,10 +2,9 @@
 // The arena duel, the monster battle's harder twin. The opponent's attack is doubled once at the
 // start, and each blow is twice its draw plus its level against the character's defense draw,
 // with no + 1. No flight; a loss costs the stake, a win pays it, restores hp, marks the champion
-// beaten and hands out the items of champions 5, 10 and 15.
+// beaten and hands out the magic items of the champions beaten.
 #include "combat/duel.hpp"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -21,26 +20,6 @@ namespace kestrune {
 
 namespace {
 
-// The magic items, in the order they are handed out: the champion who holds one, its flag, and
-// what the character is told on getting it.
-struct ItemReward {
-    std::int32_t champion;
-    std::int32_t GameState::*flag;
-    const char* message;
-};
-
-constexpr std::array<ItemReward, 3> item_rewards{{
-    {5, &GameState::has_elven_cape,
-     "For beating Yara Quill you get the elven cape!\n"
-     "Now you can always run away perfectly!\n\n"},
-    {10, &GameState::has_troll_amulet,
-     "For beating Corvin Dusk you get the troll amulet!\n"
-     "Now your wounds will regenerate!\n\n"},
-    {15, &GameState::has_vampire_blade,
-     "For beating Rowan Kettle you get the vampire blade!\n"
-     "Now your attacks will heal you!\n"},
-}};
-
 // A lost duel costs the stake alone; experience and karma stay.
 void lose() {
     out() << "You died. You've lost " << game.enemy_gold << " gold.\n"
@@ -52,17 +31,17 @@ void lose() {
 
 // Items go by the beaten flags, not by the champion just beaten, so a win also hands out an
 // item whose champion fell earlier without it.
-void hand_out_items() {
-    for (const ItemReward& reward : item_rewards) {
-        if (game.champions_beaten[static_cast<std::size_t>(reward.champion)] == 1 && game.*reward.flag == 0) {
-            out() << reward.message;
-            game.*reward.flag = 1;
+void hand_out_items(std::span<const MagicItem> items) {
+    for (const MagicItem& item : items) {
+        if (game.champions_beaten[static_cast<std::size_t>(item.champion)] == 1 && game.*item.flag == 0) {
+            out() << "For beating " << item.champion_name << " you get the " << item.name << "!\n" << item.effect;
+            game.*item.flag = 1;
         }
     }
 }
 
 // The level-up check clears the screen when a level is due, so its lines replace the victory's.
-void win() {
+void win(std::span<const MagicItem> items) {
     out() << "Congratulations! You defeated your opponent.\n"
           << "You got " << game.enemy_experience << " experience and won " << game.enemy_gold << " gold pieces.\n\n";
     game.hp = game.max_hp;
@@ -73,10 +52,10 @@ void win() {
     if (game.karma > 100) game.karma = 100;
     game.battle_over = 1;
     check_level_up();
-    hand_out_items();
+    hand_out_items(items);
 }
 
-void play_turn() {
+void play_turn(std::span<const MagicItem> items) {
     print_turn_menu("Opponent hp: ");
     read_action();
     regenerate_mp();
@@ -97,15 +76,15 @@ void play_turn() {
 
     // Death is checked first: a character killed in the turn that felled the opponent wins nothing.
     if (game.hp <= 0) lose();
-    if (game.enemy_hp <= 0 && game.battle_over == 0) win();
+    if (game.enemy_hp <= 0 && game.battle_over == 0) win(items);
 }
 
 }  // namespace
 
-void fight_champion() {
+void fight_champion(std::span<const MagicItem> items) {
     game.enemy_attack *= 2;
     game.battle_over = 0;
-    while (game.battle_over == 0) play_turn();
+    while (game.battle_over == 0) play_turn(items);
 }
 
 }  // namespace kestrune

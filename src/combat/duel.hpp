@@ -2,9 +2,26 @@
 // The duel against an arena champion, the harder twin of the monster battle.
 #pragma once
 
+#include <cstdint>
+#include <span>
+
+#include "core/game_state.hpp"
+
 namespace kestrune {
 
+// A magic item that a won duel hands out once its champion is beaten: the champion's number and
+// name, the item's flag and name, and what the item does, with the line ends that follow it.
+struct MagicItem {
+    std::int32_t champion;
+    const char* champion_name;
+    std::int32_t GameState::*flag;
+    const char* name;
+    const char* effect;
+};
+
 // Fights the champion held in the enemy fields until one side falls; settles stake and rewards.
-void fight_champion();
+// A won duel hands out, in order, each of `items` whose champion is beaten and which the character
+// does not have yet (the arena's table says which champions hold which items).
+void fight_champion(std::span<const MagicItem> items);
 
 }  // namespace kestrune

@@ -6,10 +6,10 @@
 #include <array>
 #include <cstddef>
 
-#include "hints/hints.hpp"
 #include "core/console.hpp"
 #include "core/game_state.hpp"
 #include "core/random.hpp"
+#include "hints/hints.hpp"
 
 namespace kestrune {
 
@@ -134,8 +134,8 @@ void find_note() {
     give_hint();
 }
 
-// Indexed by the event number less one.
-constexpr std::array<void (*)(), 7> events{
+// Indexed by the event number less one; the draw ranges over them all.
+constexpr std::array events{
     find_box_of_gold, meet_gnome, meet_old_man, meet_fairy, meet_beggar, find_fountain, find_note,
 };
 
@@ -144,7 +144,7 @@ constexpr std::array<void (*)(), 7> events{
 // One screen clear serves every event: a second clear on an empty screen shows nothing more.
 void forest_event() {
     clear_screen();
-    game.choice = roll(7);
+    game.choice = roll(static_cast<std::int32_t>(events.size()));
     events[static_cast<std::size_t>(game.choice - 1)]();
 }
 

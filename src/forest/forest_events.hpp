@@ -4,7 +4,8 @@
 
 namespace kestrune {
 
-// Clears the screen and runs one event drawn by roll(7) into `choice`; ends without a pause.
+// Clears the screen and runs one event, drawn by roll over the number of events into `choice`;
+// ends without a pause.
 void forest_event();
 
 }  // namespace kestrune

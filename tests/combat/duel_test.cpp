@@ -46,7 +46,7 @@ TEST_F(DuelTest, TheOpponentsAttackIsDoubledOnceAtTheStart) {
     game.enemy_attack = 3;
     game.hp = 20;
     script_draws({r_for_upto(6, 6), r_for_upto(10, 20), r_for_upto(6, 6), r_for_upto(10, 20)});
-    EXPECT_FALSE(play(fight_champion, "0 0"));
+    EXPECT_FALSE(play(duel, "0 0"));
     EXPECT_EQ(game.enemy_attack, 6);
     EXPECT_EQ(game.hp, 8);
 }
@@ -58,7 +58,7 @@ TEST_F(DuelTest, ALostDuelCostsTheStakeAndNothingElse) {
     game.experience = 500;
     game.karma = 30;
     script_draws({r_for_upto(0, 0), r_for_upto(0, 20)});
-    EXPECT_TRUE(play(fight_champion, "0"));
+    EXPECT_TRUE(play(duel, "0"));
     EXPECT_EQ(first_turn_screen(),
               "\n\fYou loaf around a bit.\nThe opponent hit you, dealing 4 points of damage.\n\n"
               "You died. You've lost 40 gold.\nHowever, you are resurrected.\n\n");
@@ -102,7 +102,7 @@ TEST_F(DuelTest, AWonDuelPaysTheStakeAndHandsOutTheItemsOfBeatenChampions) {
         if (c.beaten_earlier != 0) game.champions_beaten[static_cast<std::size_t>(c.beaten_earlier)] = 1;
         game.has_elven_cape = c.cape_owned;
         script_draws(joined({r_for_upto(0, 2), r_for_upto(0, 0)}, champion_misses(c.champion)));
-        EXPECT_TRUE(play(fight_champion, "1")) << c.name;
+        EXPECT_TRUE(play(duel, "1")) << c.name;
         EXPECT_EQ(
             first_turn_screen(),
             "\nYou hit the opponent dealing 1 points of damage.\n\nThe opponent misses you.\n\n" + victory + c.items)
@@ -124,7 +124,7 @@ TEST_F(DuelTest, ALevelUpAfterTheWinClearsTheScreenAndLeavesKarma110) {
     game.karma = 150;
     game.experience = 90;
     script_draws(joined({r_for_upto(0, 2), r_for_upto(0, 0)}, champion_misses(5)));
-    EXPECT_TRUE(play(fight_champion, "1"));
+    EXPECT_TRUE(play(duel, "1"));
     EXPECT_EQ(first_turn_screen(),
               "\nYou hit the opponent dealing 1 points of damage.\n\nThe opponent misses you.\n\n" + victory +
                   "\fCongratulations! You gained a level!\nAttack increased by 2\nDefense increased by 2\n"

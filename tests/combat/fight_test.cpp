@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "fight_test.hpp"
 
+#include "arena/champions.hpp"
+#include "combat/duel.hpp"
 #include "core/console.hpp"
 #include "core/random.hpp"
 
@@ -11,6 +13,8 @@ void FightTest::new_case() {
     take_printed();
     clear_scripted_random();
 }
+
+void duel() { fight_champion(magic_items()); }
 
 bool FightTest::play(void (*fight)(), const std::string& answers) {
     type(answers);

@@ -24,6 +24,9 @@ protected:
     std::string first_turn_screen() const;
 };
 
+// The duel as the arena starts it, with the arena's magic items.
+void duel();
+
 // The draws of `first`, then those of `second`.
 std::vector<std::int32_t> joined(std::vector<std::int32_t> first, const std::vector<std::int32_t>& second);
 

@@ -45,9 +45,8 @@ TEST_F(FightTurnTest, TheMenuOffersSpellsOnlyWhenOneIsKnownAndFlightOnlyFromMons
         {fight_monster, 1,
          "Start of turn.\nYour hp: 50/50\nEnemy hp: 50/50\n\nWhat do you do?\n1. Attack\n2. Cast a spell\n3. Run\n"
          "Your choice: "},
-        {fight_champion, 0,
-         "Start of turn.\nYour hp: 50/50\nOpponent hp: 50/50\n\nWhat do you do?\n1. Attack\nYour choice: "},
-        {fight_champion, 1,
+        {duel, 0, "Start of turn.\nYour hp: 50/50\nOpponent hp: 50/50\n\nWhat do you do?\n1. Attack\nYour choice: "},
+        {duel, 1,
          "Start of turn.\nYour hp: 50/50\nOpponent hp: 50/50\n\nWhat do you do?\n1. Attack\n2. Cast a spell\n"
          "Your choice: "},
     };
@@ -75,13 +74,13 @@ TEST_F(FightTurnTest, AWastedTurnLoafsAndTheEnemyStillStrikes) {
         {fight_monster, "4", monster_loafs},
         {fight_monster, "-1", monster_loafs},
         {fight_monster, "x", monster_loafs},  // unreadable counts as 0
-        {fight_champion, "2", opponent_loafs},
-        {fight_champion, "3", opponent_loafs},
-        {fight_champion, "0", opponent_loafs},
+        {duel, "2", opponent_loafs},
+        {duel, "3", opponent_loafs},
+        {duel, "0", opponent_loafs},
     };
     for (const auto& c : cases) {
         start_case();
-        if (c.fight == fight_champion) game.enemy_attack = 5;  // doubled to 10 by the duel
+        if (c.fight == duel) game.enemy_attack = 5;  // doubled to 10 by the duel
         script_draws({u10(0), u10(1)});
         EXPECT_FALSE(play(c.fight, c.answer));
         EXPECT_EQ(first_turn_screen(), c.screen) << "answer " << c.answer;
@@ -146,34 +145,34 @@ TEST_F(FightTurnTest, TheMarginOfEachBlowDecidesHitMissOrCounterHit) {
          "\nYou miss the monster and it hits you back for 1 damage.\n\nThe monster misses you.\n\n" + monster_death, 50,
          50, 0},
         // The duel: the same blow for the character; the opponent's is twice its draw + 1 - defense draw.
-        {"duel: a hit of 3", fight_champion, 50, 50, 5, 3, 0, 1,
+        {"duel: a hit of 3", duel, 50, 50, 5, 3, 0, 1,
          "\nYou hit the opponent dealing 3 points of damage.\n\nThe opponent misses you.\n\n", 50, 47, 100},
-        {"duel: margin 0 misses", fight_champion, 50, 50, 3, 4, 0, 1,
+        {"duel: margin 0 misses", duel, 50, 50, 3, 4, 0, 1, "\nYou miss the opponent.\n\nThe opponent misses you.\n\n",
+         50, 50, 100},
+        {"duel: margin -1 halves to a plain miss", duel, 50, 50, 3, 5, 0, 1,
          "\nYou miss the opponent.\n\nThe opponent misses you.\n\n", 50, 50, 100},
-        {"duel: margin -1 halves to a plain miss", fight_champion, 50, 50, 3, 5, 0, 1,
-         "\nYou miss the opponent.\n\nThe opponent misses you.\n\n", 50, 50, 100},
-        {"duel: margin -2 counter-hits for 1", fight_champion, 50, 50, 3, 6, 0, 1,
+        {"duel: margin -2 counter-hits for 1", duel, 50, 50, 3, 6, 0, 1,
          "\nYou miss the opponent and it hits you back for 1 damage.\n\nThe opponent misses you.\n\n", 49, 50, 100},
-        {"duel: margin -5 counter-hits for 2", fight_champion, 50, 50, 0, 6, 0, 1,
+        {"duel: margin -5 counter-hits for 2", duel, 50, 50, 0, 6, 0, 1,
          "\nYou miss the opponent and it hits you back for 2 damage.\n\nThe opponent misses you.\n\n", 48, 50, 100},
-        {"duel: hits for 4", fight_champion, 50, 50, 3, 4, 2, 1,
+        {"duel: hits for 4", duel, 50, 50, 3, 4, 2, 1,
          "\nYou miss the opponent.\n\nThe opponent hit you, dealing 4 points of damage.\n\n", 46, 50, 100},
-        {"duel: margin 0 misses you", fight_champion, 50, 50, 3, 4, 0, 1,
+        {"duel: margin 0 misses you", duel, 50, 50, 3, 4, 0, 1,
          "\nYou miss the opponent.\n\nThe opponent misses you.\n\n", 50, 50, 100},
-        {"duel: margin -1 is a plain miss", fight_champion, 50, 50, 3, 4, 0, 2,
+        {"duel: margin -1 is a plain miss", duel, 50, 50, 3, 4, 0, 2,
          "\nYou miss the opponent.\n\nThe opponent misses you.\n\n", 50, 50, 100},
-        {"duel: margin -3, you hit back for 1", fight_champion, 50, 50, 3, 4, 0, 4,
+        {"duel: margin -3, you hit back for 1", duel, 50, 50, 3, 4, 0, 4,
          "\nYou miss the opponent.\n\nThe opponent misses you, and you hit back for 1 damage.\n\n", 50, 49, 100},
-        {"duel: margin -9, you hit back for 4", fight_champion, 50, 50, 3, 4, 0, 10,
+        {"duel: margin -9, you hit back for 4", duel, 50, 50, 3, 4, 0, 10,
          "\nYou miss the opponent.\n\nThe opponent misses you, and you hit back for 4 damage.\n\n", 50, 46, 100},
-        {"duel: your counter-hit wins the duel", fight_champion, 50, 1, 3, 4, 0, 4,
+        {"duel: your counter-hit wins the duel", duel, 50, 1, 3, 4, 0, 4,
          "\nYou miss the opponent.\n\nThe opponent misses you, and you hit back for 1 damage.\n\n" + duel_victory, 50,
          0, 109},
-        {"duel: beaten, it still strikes and kills you", fight_champion, 4, 3, 5, 3, 2, 1,
+        {"duel: beaten, it still strikes and kills you", duel, 4, 3, 5, 3, 2, 1,
          "\nYou hit the opponent dealing 3 points of damage.\n\nThe opponent hit you, dealing 4 points of damage.\n\n" +
              duel_death,
          50, 0, 91},
-        {"duel: its counter-hit kills you", fight_champion, 1, 50, 3, 6, 0, 1,
+        {"duel: its counter-hit kills you", duel, 1, 50, 3, 6, 0, 1,
          "\nYou miss the opponent and it hits you back for 1 damage.\n\nThe opponent misses you.\n\n" + duel_death, 50,
          50, 91},
     };
@@ -181,7 +180,7 @@ TEST_F(FightTurnTest, TheMarginOfEachBlowDecidesHitMissOrCounterHit) {
         start_case();
         game.hp = c.hp;
         game.enemy_hp = c.enemy_hp;
-        if (c.fight == fight_champion) game.enemy_attack = 5;  // doubled to 10 by the duel
+        if (c.fight == duel) game.enemy_attack = 5;  // doubled to 10 by the duel
         script_draws({u10(c.attack_draw), u10(c.enemy_defense_draw), u10(c.enemy_attack_draw), u10(c.defense_draw)});
         play(c.fight, "1");
         EXPECT_EQ(first_turn_screen(), c.screen) << c.name;
@@ -216,7 +215,7 @@ TEST_F(FightTurnTest, TheVampireBladeHealsAFifthOfEachHitUpToMaxHp) {
         {"monster: a hit of 10 one below max hp is capped", fight_monster, 10, 49,
          "\nYou hit the monster dealing 10 points of damage.\nVampire blade stole 2 hp.\nThe monster misses you.\n\n",
          50},
-        {"duel: a hit of 10 one below max hp is capped", fight_champion, 10, 49,
+        {"duel: a hit of 10 one below max hp is capped", duel, 10, 49,
          "\nYou hit the opponent dealing 10 points of damage.\nVampire blade stole 2 hp.\nThe opponent misses you.\n\n",
          50},
     };
