@@ -1,8 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Installs what building and checking Kestrune needs, where it is missing (Debian or Ubuntu).
-# Usage: tools/install-deps.sh [--tests] [--bench] [--package] [--windows] [--wine] [--tidy] [--web]
-#        [--browser]
+# Usage: tools/install-deps.sh [--tests] [--bench] [--package] [--windows] [--wine] [--tidy] [--lint]
+#        [--web] [--browser]
 set -eu
 
 missing=""
@@ -13,6 +13,7 @@ need() { # need PACKAGE: installs PACKAGE unless the test that follows it succee
 }
 need cmake command -v cmake
 need make command -v make
+need ninja-build command -v ninja
 need g++ command -v g++
 for option in "$@"; do
     case $option in
@@ -33,6 +34,10 @@ for option in "$@"; do
     --windows) need g++-mingw-w64-x86-64-posix command -v x86_64-w64-mingw32-g++-posix ;;
     --wine) need wine64 test -x /usr/lib/wine/wine64 ;;
     --tidy) need clang-tidy command -v clang-tidy ;;
+    --lint)
+        need clang-format command -v clang-format
+        need npm command -v npm
+        ;;
     --web)
         need emscripten command -v emcmake
         need npm command -v npm

@@ -7,8 +7,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh" --tests --web --browser
 "$root/tools/web-build.sh" --test-site
-cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_WARNINGS_AS_ERRORS=ON >/dev/null
-cmake --build "$root/build/test" -j "$(nproc)" --target kestrune kestrune_seeded >/dev/null
+(cd "$root" && cmake --preset test >/dev/null && cmake --build --preset test -j "$(nproc)" --target kestrune kestrune_seeded >/dev/null)
 cd "$root/tests/web"
 npm ci --no-audit --no-fund --loglevel=error >/dev/null
 node --test --test-concurrency=1 browser.test.js devices.test.js

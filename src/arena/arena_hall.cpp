@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "arena/champions.hpp"
-#include "hints/hints.hpp"
 #include "arena/rules_board.hpp"
 #include "combat/monster_battle.hpp"
 #include "core/console.hpp"
 #include "core/game_state.hpp"
 #include "core/random.hpp"
+#include "hints/hints.hpp"
 
 namespace kestrune {
 

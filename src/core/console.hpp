@@ -61,9 +61,9 @@ ConsoleStream& operator<<(ConsoleStream& stream, Number number) {
     return stream.put_number(number);
 }
 
-// Directs the game's dialogue to `console` until the next call: its streams, and its behaviour
+// Directs the game's dialogue to `device` until the next call: its streams, and its behaviour
 // for clears and pauses as it is now.
-void attach_console(platform::Console& console);
+void attach_console(platform::Console& device);
 
 ConsoleStream& out();
 

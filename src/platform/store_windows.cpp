@@ -243,7 +243,8 @@ public:
         SaveLocks locks;
         locks.folder = lock_folder(save.folder, held_);
         if (locks.folder.status != LockStatus::held_by_another && target_of(save.path) != save.path)
-            locks.save_folder = FolderLock{LockStatus::not_possible, "Windows locks only the folder the game starts in"};
+            locks.save_folder =
+                FolderLock{LockStatus::not_possible, "Windows locks only the folder the game starts in"};
         return locks;
     }
 

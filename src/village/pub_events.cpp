@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "hints/hints.hpp"
 #include "core/console.hpp"
 #include "core/game_state.hpp"
 #include "core/random.hpp"
+#include "hints/hints.hpp"
 #include "village/dice_game.hpp"
 
 namespace kestrune {

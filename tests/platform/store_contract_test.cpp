@@ -20,7 +20,7 @@ using platform::Replaced;
 using platform::Replacement;
 using platform::SmallFile;
 
-constexpr std::size_t limit = 64 * 1024;
+constexpr std::size_t limit = std::size_t{64} * 1024;
 
 // A kind of store: its name in the tests' names, and how to make one.
 struct StoreKind {
