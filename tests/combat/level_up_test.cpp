@@ -62,6 +62,28 @@ TEST_F(LevelUpTest, EachCallGrantsOneLevelAndTheThresholdGrowsByHalfPlus100) {
     }
 }
 
+// The threshold is multiplied by 15 before the division by 10, in 32 bits that wrap: a threshold
+// that only an edited save holds shows it, where times 3 halved would not wrap.
+TEST_F(LevelUpTest, TheNextThresholdIsTimesFifteenWrappedThenTenthed) {
+    struct Case {
+        std::int32_t threshold;
+        std::int32_t next;
+    };
+    const Case cases[] = {
+        {200'000'000, -129'496'629},   // 3,000,000,000 wraps to -1,294,967,296
+        {143'165'576, 214'748'464},    // 2,147,483,640 stays just inside
+        {1'000'000'000, 211'509'911},  // 15,000,000,000 wraps to 2,115,098,112
+    };
+    for (const Case& c : cases) {
+        game = GameState{};
+        game.next_level_experience = c.threshold;
+        game.experience = INT32_MAX;
+        check_level_up();
+        EXPECT_EQ(game.next_level_experience, c.next) << "from " << c.threshold;
+        take_printed();
+    }
+}
+
 // Spells are taught in menu order, as many as the new level allows.
 TEST_F(LevelUpTest, ALevelTeachesEverySpellTheNewLevelAllows) {
     const struct {

@@ -37,6 +37,8 @@ TEST_F(ConsoleTest, ReadsEachAnswerInTurn) {
         // Beyond 32 bits: the nearest limit, and every digit is consumed.
         {"2147483648 5\n", {INT_MAX, 5}},
         {"-99999999999999999999999 5\n", {INT_MIN, 5}},
+        {"18446744073709551617 5\n", {INT_MAX, 5}},  // 2^64 + 1, which 64 bits would wrap to 1
+        {"-18446744073709551617\n", {INT_MIN}},
         {"000000000000000000000000012\n", {12}},
     };
     for (const Case& c : cases) {

@@ -64,6 +64,12 @@ TEST_F(SaveFileTest, ASaveWritesTheChecksumOfWhatItSaves) {
 }
 
 TEST_F(SaveFileTest, ChecksumCoversChampionsAndItemsButNotEntryZero) {
+    for (std::size_t n = 1; n <= 20; ++n) {
+        game = GameState{};
+        game.champions_beaten[n] = 1;
+        EXPECT_EQ(compute_checksum(), 4600 + 1337) << "champion " << n;
+    }
+    game = GameState{};
     game.champions_beaten[3] = 1;
     game.has_troll_amulet = 1;
     EXPECT_EQ(compute_checksum(), 4600 + 2 * 1337);
@@ -115,9 +121,10 @@ TEST_F(SaveFileTest, AReadThatFindsNoNumberEndsTheLoad) {
         std::int32_t attack, defense, mp;
     };
     const Case cases[] = {
-        {"7 8abc 9", 7, 8, 0},        // 8 is stored, the read after it fails
-        {"7 x 9", 7, 2, 0},           // every later field keeps its value
-        {"7 2147483648 9", 7, 2, 0},  // beyond 32 bits counts as no number
+        {"7 8abc 9", 7, 8, 0},                  // 8 is stored, the read after it fails
+        {"7 x 9", 7, 2, 0},                     // every later field keeps its value
+        {"7 2147483648 9", 7, 2, 0},            // beyond 32 bits counts as no number
+        {"7 18446744073709551617 9", 7, 2, 0},  // ... however far: 64 bits would wrap it to 1
         {"-7 -2147483648 9", -7, INT32_MIN, 9},
     };
     for (const Case& c : cases) {
