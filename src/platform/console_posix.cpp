@@ -17,6 +17,8 @@
 #include <cstring>
 #include <iostream>
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include "platform/buffered_output.hpp"
 #include "platform/console.hpp"
@@ -172,24 +174,26 @@ void put_back(const PreviousActions& previous) {
     sigprocmask(SIG_SETMASK, &unheld, nullptr);
 }
 
-// Drops up to `count` bytes that follow within a tenth of a second each: the rest of one key,
+// Takes up to `count` bytes that follow within a tenth of a second each: the rest of one key,
 // which must not reach the next number prompt. A byte that never comes ends the wait. The wait
 // is poll's, not the terminal's timer, which a non-blocking stream would not honour.
-void drop_rest_of_key(std::size_t count) {
-    unsigned char rest[16];
+void take_rest_of_key(std::string& key, std::size_t count) {
+    char rest[16];
     while (count > 0 && wait_until_ready(STDIN_FILENO, POLLIN, 100)) {
         const ssize_t n = read_when_ready(STDIN_FILENO, rest, std::min(count, sizeof rest));
         if (n <= 0) return;
+        key.append(rest, static_cast<std::size_t>(n));
         count -= static_cast<std::size_t>(n);
     }
 }
 
 // One key: its first byte and whatever else the same press sent.
-bool read_one_key() {
-    unsigned char first = 0;
-    if (read_when_ready(STDIN_FILENO, &first, 1) != 1) return false;
-    drop_rest_of_key(bytes_after(first));
-    return true;
+std::optional<std::string> read_one_key() {
+    char first = 0;
+    if (read_when_ready(STDIN_FILENO, &first, 1) != 1) return std::nullopt;
+    std::string key(1, first);
+    take_rest_of_key(key, bytes_after(static_cast<unsigned char>(first)));
+    return key;
 }
 
 class PosixConsole final : public Console {
@@ -215,11 +219,12 @@ public:
     std::string output_failure() const override { return output_.failure(); }
     std::ostream& errors() override { return std::cerr; }
 
-    bool wait_for_key() override {
+    std::optional<std::string> wait_for_key() override {
         // Input that is no terminal after all (it was redirected meanwhile): any byte is a key.
         if (tcgetattr(STDIN_FILENO, &saved_mode) != 0) {
-            unsigned char byte = 0;
-            return read_when_ready(STDIN_FILENO, &byte, 1) == 1;
+            char byte = 0;
+            if (read_when_ready(STDIN_FILENO, &byte, 1) != 1) return std::nullopt;
+            return std::string(1, byte);
         }
         key_mode = saved_mode;
         key_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
@@ -227,9 +232,9 @@ public:
         key_mode.c_cc[VTIME] = 0;
         const PreviousActions previous = install_restoring_handlers();
         tcsetattr(STDIN_FILENO, TCSANOW, &key_mode);
-        const bool pressed = read_one_key();
+        std::optional<std::string> key = read_one_key();
         put_back(previous);
-        return pressed;
+        return key;
     }
 
     void hold_window_before_exit() override {}

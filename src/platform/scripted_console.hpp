@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -53,7 +54,7 @@ public:
     std::streambuf& output() override;
     std::string output_failure() const override;
     std::ostream& errors() override;
-    bool wait_for_key() override;
+    std::optional<std::string> wait_for_key() override;
     void hold_window_before_exit() override {}
 
 private:
