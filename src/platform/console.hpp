@@ -60,6 +60,10 @@ public:
     // one press. Returns the bytes it sent, which a recording keeps; nothing when the input has ended.
     virtual std::optional<std::string> wait_for_key() = 0;
 
+    // The same wait for at most `milliseconds`: nothing when no key came in that time or the input
+    // has ended. A replay shown on a terminal reads the keys that pace it so.
+    virtual std::optional<std::string> key_within(int milliseconds) = 0;
+
     // When the program ends before its first screen in a window of its own that closes with it
     // (a double-click on Windows), waits for a key so that the message can be read.
     virtual void hold_window_before_exit() = 0;

@@ -187,12 +187,18 @@ void take_rest_of_key(std::string& key, std::size_t count) {
     }
 }
 
-// One key: its first byte and whatever else the same press sent.
-std::optional<std::string> read_one_key() {
+// The first byte that comes within `milliseconds` (-1: no limit), or nothing.
+std::optional<std::string> first_byte_within(int milliseconds) {
     char first = 0;
+    if (milliseconds >= 0 && !wait_until_ready(STDIN_FILENO, POLLIN, milliseconds)) return std::nullopt;
     if (read_when_ready(STDIN_FILENO, &first, 1) != 1) return std::nullopt;
-    std::string key(1, first);
-    take_rest_of_key(key, bytes_after(static_cast<unsigned char>(first)));
+    return std::string(1, first);
+}
+
+// One key: its first byte and whatever else the same press sent.
+std::optional<std::string> read_one_key(int milliseconds) {
+    std::optional<std::string> key = first_byte_within(milliseconds);
+    if (key) take_rest_of_key(*key, bytes_after(static_cast<unsigned char>((*key)[0])));
     return key;
 }
 
@@ -219,27 +225,26 @@ public:
     std::string output_failure() const override { return output_.failure(); }
     std::ostream& errors() override { return std::cerr; }
 
-    std::optional<std::string> wait_for_key() override {
+    std::optional<std::string> wait_for_key() override { return key_in_key_mode(-1); }
+    std::optional<std::string> key_within(int milliseconds) override { return key_in_key_mode(milliseconds); }
+
+    void hold_window_before_exit() override {}
+
+private:
+    std::optional<std::string> key_in_key_mode(int milliseconds) {
         // Input that is no terminal after all (it was redirected meanwhile): any byte is a key.
-        if (tcgetattr(STDIN_FILENO, &saved_mode) != 0) {
-            char byte = 0;
-            if (read_when_ready(STDIN_FILENO, &byte, 1) != 1) return std::nullopt;
-            return std::string(1, byte);
-        }
+        if (tcgetattr(STDIN_FILENO, &saved_mode) != 0) return first_byte_within(milliseconds);
         key_mode = saved_mode;
         key_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
         key_mode.c_cc[VMIN] = 1;
         key_mode.c_cc[VTIME] = 0;
         const PreviousActions previous = install_restoring_handlers();
         tcsetattr(STDIN_FILENO, TCSANOW, &key_mode);
-        std::optional<std::string> key = read_one_key();
+        std::optional<std::string> key = read_one_key(milliseconds);
         put_back(previous);
         return key;
     }
 
-    void hold_window_before_exit() override {}
-
-private:
     StandardInput input_;
     BufferedOutput output_;
 };

@@ -68,6 +68,12 @@ public:
         return std::string(key.data(), static_cast<std::size_t>(size));
     }
 
+    // The page paces a replay itself; here the time passes without a key.
+    std::optional<std::string> key_within(int milliseconds) override {
+        emscripten_sleep(static_cast<unsigned>(milliseconds));
+        return std::nullopt;
+    }
+
     void hold_window_before_exit() override {}
 
 private:

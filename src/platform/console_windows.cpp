@@ -65,6 +65,15 @@ public:
         return std::string{static_cast<char>(0xE0), static_cast<char>(_getch())};
     }
 
+    std::optional<std::string> key_within(int milliseconds) override {
+        const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
+        while (!_kbhit()) {
+            if (GetTickCount64() >= end) return std::nullopt;
+            Sleep(10);
+        }
+        return wait_for_key();
+    }
+
     // A console that holds this process alone was made for it (a double-click in the Explorer)
     // and closes when the game ends: the message above would vanish unread.
     void hold_window_before_exit() override {

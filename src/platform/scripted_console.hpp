@@ -55,6 +55,8 @@ public:
     std::string output_failure() const override;
     std::ostream& errors() override;
     std::optional<std::string> wait_for_key() override;
+    // A key typed in advance is there at once; otherwise none comes, without a wait.
+    std::optional<std::string> key_within(int /*milliseconds*/) override { return wait_for_key(); }
     void hold_window_before_exit() override {}
 
 private:
