@@ -74,14 +74,19 @@ std::optional<double> speed_of(const std::string& argument) {
     return speed;
 }
 
-// The request the options make, or the argument that makes none (empty: one is missing).
-std::variant<Request, std::string> request_of(std::span<const char* const> arguments) {
+// An argument that makes no request: one the game does not know, or an option without its file.
+struct Refusal {
+    std::string argument;
+    bool needs_file = false;
+};
+
+std::variant<Request, Refusal> request_of(std::span<const char* const> arguments) {
     Request request;
     for (std::size_t at = 0; at < arguments.size(); ++at) {
         const std::string_view option = arguments[at];
         std::optional<std::string>& file = option == "--record" ? request.record : request.replay;
-        if ((option != "--record" && option != "--replay") || file) return std::string(option);
-        if (at + 1 == arguments.size()) return std::string();
+        if ((option != "--record" && option != "--replay") || file) return Refusal{std::string(option)};
+        if (at + 1 == arguments.size()) return Refusal{std::string(option), true};
         file = arguments[++at];
         if (option == "--replay" && at + 1 < arguments.size()) {
             if (const auto speed = speed_of(arguments[at + 1])) {
@@ -124,11 +129,12 @@ std::optional<int> handle_command_line(std::span<const char* const> command_line
     if (!known) {
         const auto request = request_of(arguments);
         if (const auto* asked = std::get_if<Request>(&request)) return run_request(*asked, errors);
-        if (std::get<std::string>(request).empty()) {
-            errors << "kestrune: " << arguments.back() << " needs a file name (see kestrune --help)\n";
+        const Refusal& refusal = std::get<Refusal>(request);
+        if (refusal.needs_file) {
+            errors << "kestrune: " << refusal.argument << " needs a file name (see kestrune --help)\n";
             return 2;
         }
-        first = std::get<std::string>(request);
+        first = refusal.argument;
     }
     errors << "kestrune: unexpected argument \"" << shown_name(known ? arguments[1] : first)
            << "\" (see kestrune --help)\n";
