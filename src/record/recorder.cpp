@@ -29,6 +29,11 @@ void Recorder::key(std::string bytes) {
     screen_sent_ = false;
 }
 
+void Recorder::input_ended() {
+    if (!input_ended_) send(InputEnded{});
+    input_ended_ = true;
+}
+
 void Recorder::event(const Event& event) { send(event); }
 
 // Text written after the last screen was sent (none, as the game ends) would start another.

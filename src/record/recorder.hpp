@@ -36,7 +36,9 @@ public:
     // The input it took, which starts the next screen.
     void answer(std::string line, bool ended);
     void key(std::string bytes);
-    // The seed, the store's answers, the end of the input, a failed output.
+    // A read found the input ended; the first time only, whichever read it was.
+    void input_ended();
+    // The seed, the store's answers, a failed output.
     void event(const Event& event);
     // The game ended with this status.
     void finish(int status);
@@ -49,6 +51,7 @@ private:
     std::vector<Sink*> sinks_;
     std::string screen_;  // what the game wrote since the screen began
     bool screen_sent_ = false;
+    bool input_ended_ = false;
     int inputs_ = 0;
 };
 

@@ -17,7 +17,10 @@ public:
     Lines(std::streambuf& input, Recorder& recorder) : input_(input), recorder_(recorder) {}
 
 protected:
+    // A line without its line end comes only where the input ends: the game looks past it while
+    // it reads its number, and finds the end.
     int_type underflow() override {
+        if (at_end_) return the_end();
         recorder_.await_input();
         // The game may wait for the next line: the recording is kept up to here first.
         if (input_.in_avail() <= 0) recorder_.flush();
@@ -26,12 +29,9 @@ protected:
             line_ += traits_type::to_char_type(c);
             if (line_.back() == '\n') break;
         }
-        if (line_.empty()) {
-            if (!ended_) recorder_.event(InputEnded{});
-            ended_ = true;
-            return traits_type::eof();
-        }
+        if (line_.empty()) return the_end();
         const bool ended = line_.back() == '\n';
+        at_end_ = !ended;
         recorder_.answer(line_.substr(0, line_.size() - (ended ? 1 : 0)), ended);
         setg(line_.data(), line_.data(), line_.data() + line_.size());
         return traits_type::to_int_type(line_[0]);
@@ -40,10 +40,16 @@ protected:
     std::streamsize showmanyc() override { return input_.in_avail(); }
 
 private:
+    int_type the_end() {
+        at_end_ = true;
+        recorder_.input_ended();
+        return traits_type::eof();
+    }
+
     std::streambuf& input_;
     Recorder& recorder_;
     std::string line_;
-    bool ended_ = false;
+    bool at_end_ = false;
 };
 
 // Passes the game's text on to the other console and shows it to the recorder. The first write
@@ -126,7 +132,7 @@ std::optional<std::string> RecordingConsole::wait_for_key() {
     if (key) {
         recorder_.key(*key);
     } else {
-        recorder_.event(InputEnded{});
+        recorder_.input_ended();
     }
     return key;
 }
