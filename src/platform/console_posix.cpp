@@ -231,7 +231,7 @@ public:
     void hold_window_before_exit() override {}
 
 private:
-    std::optional<std::string> key_in_key_mode(int milliseconds) {
+    static std::optional<std::string> key_in_key_mode(int milliseconds) {
         // Input that is no terminal after all (it was redirected meanwhile): any byte is a key.
         if (tcgetattr(STDIN_FILENO, &saved_mode) != 0) return first_byte_within(milliseconds);
         key_mode = saved_mode;

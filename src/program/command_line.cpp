@@ -129,7 +129,7 @@ std::optional<int> handle_command_line(std::span<const char* const> command_line
     if (!known) {
         const auto request = request_of(arguments);
         if (const auto* asked = std::get_if<Request>(&request)) return run_request(*asked, errors);
-        const Refusal& refusal = std::get<Refusal>(request);
+        const auto& refusal = std::get<Refusal>(request);
         if (refusal.needs_file) {
             errors << "kestrune: " << refusal.argument << " needs a file name (see kestrune --help)\n";
             return 2;

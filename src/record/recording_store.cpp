@@ -8,7 +8,7 @@
 namespace kestrune::record {
 
 platform::SaveLocks RecordingStore::lock(const platform::SaveLocation& save) {
-    const platform::SaveLocks locks = store_.lock(save);
+    platform::SaveLocks locks = store_.lock(save);
     recorder_.event(Lock{false, locks.folder.status, locks.folder.reason});
     if (locks.save_folder) recorder_.event(Lock{true, locks.save_folder->status, locks.save_folder->reason});
     return locks;

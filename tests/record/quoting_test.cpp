@@ -17,7 +17,7 @@ TEST(Quoting, TextStaysReadableAndEveryOtherByteIsEscaped) {
     const Case cases[] = {
         {"", R"("")"},
         {"12 abc ~", R"("12 abc ~")"},
-        {"say \"hi\" \\ there", R"("say \"hi\" \\ there")"},
+        {R"(say "hi" \ there)", R"("say \"hi\" \\ there")"},
         {"\n\r\t\x1b[A", R"("\n\r\t\e[A")"},
         {std::string("\0\x01\x7f", 3), R"("\x00\x01\x7f")"},
         // Well-formed UTF-8 stands for itself; a lone byte of it, an overlong form and a surrogate
@@ -48,7 +48,7 @@ TEST(Quoting, EveryByteComesBack) {
 }
 
 TEST(Quoting, TextNotWrittenAsTheGameWritesItIsRefused) {
-    for (const std::string written : {"", "abc", "\"abc", "\"a\\\"", "\"\\q\"", "\"\\x4\"", "\"\\xzz\"", "\"\t\""}) {
+    for (const std::string written : {"", "abc", R"("abc)", R"("a\")", R"("\q")", R"("\x4")", R"("\xzz")", "\"\t\""}) {
         SCOPED_TRACE(written);
         std::size_t at = 0;
         EXPECT_FALSE(record::unquote(written, at));

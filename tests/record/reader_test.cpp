@@ -121,7 +121,7 @@ TEST(RecordingReader, WhatTheGameWouldNotWriteIsRefusedByLine) {
         {header + "lock folder locked\n", 4},
         {header + "lock folder impossible\n", 4},
         {header + "save-file loads 1 2 3\n", 4},
-        {header + "save-file loads" + std::string(38 * 2, ' ') + "\n", 4},
+        {header + "save-file loads" + std::string(76, ' ') + "\n", 4},
         {header + "saved" + std::string(37, ' ') + "\n", 4},
         {header + "save-failed \"x\" unchanged\n", 4},
         {header + "output-failed \"x\"\n", 4},
