@@ -57,7 +57,7 @@ void attach_console(platform::Console& device) {
 
 ConsoleStream& out() { return console.out; }
 
-void clear_screen() { out() << (console.clears_with_escapes ? "\x1b[H\x1b[2J\x1b[3J" : "\f"); }
+void clear_screen() { out() << (console.clears_with_escapes ? clear_sequence : std::string_view("\f")); }
 
 void pause() {
     out() << "Press any key to continue . . . ";

@@ -61,6 +61,9 @@ ConsoleStream& operator<<(ConsoleStream& stream, Number number) {
     return stream.put_number(number);
 }
 
+// What a clear writes on a terminal that understands escape sequences; anything else gets "\f".
+inline constexpr std::string_view clear_sequence = "\x1b[H\x1b[2J\x1b[3J";
+
 // Directs the game's dialogue to `device` until the next call: its streams, and its behaviour
 // for clears and pauses as it is now.
 void attach_console(platform::Console& device);

@@ -141,10 +141,12 @@ constexpr std::array events{
 
 }  // namespace
 
-// One screen clear serves every event: a second clear on an empty screen shows nothing more.
+// Events 3 to 7 clear the screen once more: on a terminal the two look like one, but piped output
+// and recordings count a form feed for each. The gnome clears at the top of each offer himself.
 void forest_event() {
     clear_screen();
     game.choice = roll(static_cast<std::int32_t>(events.size()));
+    if (game.choice >= 3) clear_screen();
     events[static_cast<std::size_t>(game.choice - 1)]();
 }
 

@@ -4,6 +4,7 @@
 // needs no system at all (scripted_console.hpp), for tests and replays.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -56,8 +57,12 @@ public:
 
     // Waits for exactly one key press, without echo, with the console's mode put back afterwards
     // whatever happens meanwhile. A key that sends several bytes (an arrow, a UTF-8 character) is
-    // one press. False when the input has ended.
-    virtual bool wait_for_key() = 0;
+    // one press. Returns the bytes it sent, which a recording keeps; nothing when the input has ended.
+    virtual std::optional<std::string> wait_for_key() = 0;
+
+    // The same wait for at most `milliseconds`: nothing when no key came in that time or the input
+    // has ended. A replay shown on a terminal reads the keys that pace it so.
+    virtual std::optional<std::string> key_within(int milliseconds) = 0;
 
     // When the program ends before its first screen in a window of its own that closes with it
     // (a double-click on Windows), waits for a key so that the message can be read.

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <iostream>
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include "platform/buffered_output.hpp"
 #include "platform/console.hpp"
@@ -172,24 +174,32 @@ void put_back(const PreviousActions& previous) {
     sigprocmask(SIG_SETMASK, &unheld, nullptr);
 }
 
-// Drops up to `count` bytes that follow within a tenth of a second each: the rest of one key,
+// Takes up to `count` bytes that follow within a tenth of a second each: the rest of one key,
 // which must not reach the next number prompt. A byte that never comes ends the wait. The wait
 // is poll's, not the terminal's timer, which a non-blocking stream would not honour.
-void drop_rest_of_key(std::size_t count) {
-    unsigned char rest[16];
+void take_rest_of_key(std::string& key, std::size_t count) {
+    char rest[16];
     while (count > 0 && wait_until_ready(STDIN_FILENO, POLLIN, 100)) {
         const ssize_t n = read_when_ready(STDIN_FILENO, rest, std::min(count, sizeof rest));
         if (n <= 0) return;
+        key.append(rest, static_cast<std::size_t>(n));
         count -= static_cast<std::size_t>(n);
     }
 }
 
+// The first byte that comes within `milliseconds` (-1: no limit), or nothing.
+std::optional<std::string> first_byte_within(int milliseconds) {
+    char first = 0;
+    if (milliseconds >= 0 && !wait_until_ready(STDIN_FILENO, POLLIN, milliseconds)) return std::nullopt;
+    if (read_when_ready(STDIN_FILENO, &first, 1) != 1) return std::nullopt;
+    return std::string(1, first);
+}
+
 // One key: its first byte and whatever else the same press sent.
-bool read_one_key() {
-    unsigned char first = 0;
-    if (read_when_ready(STDIN_FILENO, &first, 1) != 1) return false;
-    drop_rest_of_key(bytes_after(first));
-    return true;
+std::optional<std::string> read_one_key(int milliseconds) {
+    std::optional<std::string> key = first_byte_within(milliseconds);
+    if (key) take_rest_of_key(*key, bytes_after(static_cast<unsigned char>((*key)[0])));
+    return key;
 }
 
 class PosixConsole final : public Console {
@@ -215,26 +225,26 @@ public:
     std::string output_failure() const override { return output_.failure(); }
     std::ostream& errors() override { return std::cerr; }
 
-    bool wait_for_key() override {
+    std::optional<std::string> wait_for_key() override { return key_in_key_mode(-1); }
+    std::optional<std::string> key_within(int milliseconds) override { return key_in_key_mode(milliseconds); }
+
+    void hold_window_before_exit() override {}
+
+private:
+    static std::optional<std::string> key_in_key_mode(int milliseconds) {
         // Input that is no terminal after all (it was redirected meanwhile): any byte is a key.
-        if (tcgetattr(STDIN_FILENO, &saved_mode) != 0) {
-            unsigned char byte = 0;
-            return read_when_ready(STDIN_FILENO, &byte, 1) == 1;
-        }
+        if (tcgetattr(STDIN_FILENO, &saved_mode) != 0) return first_byte_within(milliseconds);
         key_mode = saved_mode;
         key_mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
         key_mode.c_cc[VMIN] = 1;
         key_mode.c_cc[VTIME] = 0;
         const PreviousActions previous = install_restoring_handlers();
         tcsetattr(STDIN_FILENO, TCSANOW, &key_mode);
-        const bool pressed = read_one_key();
+        std::optional<std::string> key = read_one_key(milliseconds);
         put_back(previous);
-        return pressed;
+        return key;
     }
 
-    void hold_window_before_exit() override {}
-
-private:
     StandardInput input_;
     BufferedOutput output_;
 };

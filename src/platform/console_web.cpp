@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "platform/buffered_output.hpp"
 #include "platform/console.hpp"
@@ -16,8 +18,12 @@
 EM_ASYNC_JS(int, wait_for_typed_input, (char* buffer, int capacity),
             { return await kestruneReadTyped(buffer, capacity); });
 
-// Waits for one key press on the page, which does not echo it.
-EM_ASYNC_JS(void, wait_for_page_key, (), { await Module.screen.readKey(); });
+// Waits for one key press on the page, which does not echo it, and copies what the page says the
+// key was, as UTF-8, into `buffer`; a page that does not say counts as Enter ("\n").
+EM_ASYNC_JS(int, wait_for_page_key, (char* buffer, int capacity), {
+    const key = await Module.screen.readKey();
+    return stringToUTF8(typeof key == = 'string' && key != = '' ? key : '\n', buffer, capacity);
+});
 
 namespace kestrune::platform {
 
@@ -56,9 +62,16 @@ public:
     std::ostream& errors() override { return std::cerr; }
 
     // The page ends a game only by dropping it while it waits, so a key always comes.
-    bool wait_for_key() override {
-        wait_for_page_key();
-        return true;
+    std::optional<std::string> wait_for_key() override {
+        std::array<char, 16> key{};
+        const int size = wait_for_page_key(key.data(), static_cast<int>(key.size()));
+        return std::string(key.data(), static_cast<std::size_t>(size));
+    }
+
+    // The page paces a replay itself; here the time passes without a key.
+    std::optional<std::string> key_within(int milliseconds) override {
+        emscripten_sleep(static_cast<unsigned>(milliseconds));
+        return std::nullopt;
     }
 
     void hold_window_before_exit() override {}

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "platform/buffered_output.hpp"
 #include "platform/console.hpp"
@@ -55,11 +57,21 @@ public:
     std::string output_failure() const override { return output_.failure(); }
     std::ostream& errors() override { return std::cerr; }
 
-    bool wait_for_key() override {
-        // Arrow and function keys arrive as a prefix and a code: both belong to one press.
+    // Arrow and function keys arrive as a prefix (0 or 0xE0) and a code: both belong to one
+    // press, which is reported with the prefix 0xE0, as two bytes that stay one key in a replay.
+    std::optional<std::string> wait_for_key() override {
         const int key = _getch();
-        if (key == 0 || key == 0xE0) _getch();
-        return true;
+        if (key != 0 && key != 0xE0) return std::string(1, static_cast<char>(key));
+        return std::string{static_cast<char>(0xE0), static_cast<char>(_getch())};
+    }
+
+    std::optional<std::string> key_within(int milliseconds) override {
+        const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
+        while (!_kbhit()) {
+            if (GetTickCount64() >= end) return std::nullopt;
+            Sleep(10);
+        }
+        return wait_for_key();
     }
 
     // A console that holds this process alone was made for it (a double-click in the Explorer)

@@ -25,6 +25,12 @@
 //   storageFailure     '' or why the stored folder could not be read (the game then starts anew)
 //   checkSave(bytes)   (checkOnly) { loads, level, gold }: whether the game's own loader accepts
 //                      the file, and the character it holds
+//   playRecorded(path) runs one game as play() does, recording it in the file at path of the
+//                      module's memory (outside the stored folder), which must not exist yet;
+//                      resolves to its exit status
+//   readRecording(path) the bytes recorded so far at path, or null: during the game and after it
+//   replay(bytes)      replays a recording: the transcript goes to write() as standard output,
+//                      the verdict as standard error; returns 0, 1 (it departs) or 2 (not one)
 
 const kestruneFolder = '/kestrune';
 const kestruneSaveFile = kestruneFolder + '/Kestrune.sav';
@@ -162,6 +168,12 @@ Module.preRun = [].concat(Module.preRun || [], () => {
 });
 
 Module.play = () => ccall('main', 'number', [], [], { async: true });
+
+Module.playRecorded = (path) => ccall('kestrune_play_recorded', 'number', ['string'], [path], { async: true });
+
+Module.readRecording = (path) => (FS.analyzePath(path).exists ? FS.readFile(path) : null);
+
+Module.replay = (bytes) => ccall('kestrune_replay', 'number', ['array', 'number'], [bytes, bytes.length]);
 
 Module.readSave = () =>
   kestruneUnkeptSave || (FS.analyzePath(kestruneSaveFile).exists ? FS.readFile(kestruneSaveFile) : null);

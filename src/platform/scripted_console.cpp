@@ -105,13 +105,15 @@ std::ostream& ScriptedConsole::errors() { return shown_errors_ != nullptr ? *sho
 
 // The key is the start of the next piece: a whole piece when it begins with an escape, which a
 // terminal sends for an arrow or a function key.
-bool ScriptedConsole::wait_for_key() {
-    if (pieces_.empty()) return false;
+std::optional<std::string> ScriptedConsole::wait_for_key() {
+    if (pieces_.empty()) return std::nullopt;
     std::string& next = pieces_.front();
     const std::size_t rest = bytes_after(static_cast<unsigned char>(next[0]));
-    next.erase(0, rest == SIZE_MAX ? next.size() : std::min(next.size(), rest + 1));
+    const std::size_t size = rest == SIZE_MAX ? next.size() : std::min(next.size(), rest + 1);
+    std::string key = next.substr(0, size);
+    next.erase(0, size);
     if (next.empty()) pieces_.pop_front();
-    return true;
+    return key;
 }
 
 }  // namespace kestrune::platform

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -53,7 +54,9 @@ public:
     std::streambuf& output() override;
     std::string output_failure() const override;
     std::ostream& errors() override;
-    bool wait_for_key() override;
+    std::optional<std::string> wait_for_key() override;
+    // A key typed in advance is there at once; otherwise none comes, without a wait.
+    std::optional<std::string> key_within(int /*milliseconds*/) override { return wait_for_key(); }
     void hold_window_before_exit() override {}
 
 private:

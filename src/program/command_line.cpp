@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The command line: the help, the version, and the refusal of any other argument.
+// The command line: the help, the version, the options of recordings, and the refusal of any
+// other argument.
 #include "program/command_line.hpp"
 
-#include <cstddef>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "core/version.hpp"
+#include "program/recordings.hpp"
 
 namespace kestrune {
 
@@ -15,6 +19,8 @@ namespace {
 // Every line fits an 80-column terminal.
 constexpr std::string_view help_text =
     R"(Usage: kestrune [--help | --version]
+       kestrune [--record FILE]
+       kestrune --replay FILE [SPEED] [--record NEW]
 
 Kestrune is a single-player role-playing game for the console. Without
 arguments it starts the game: fight in the forest, shop in the village and
@@ -27,26 +33,75 @@ a line without a number repeats your previous answer.
 Options:
   -h, --help     print this help and exit
       --version  print the version and exit
+      --record FILE
+                 play as usual and record the game in FILE, a new file, to
+                 watch it again or to send it with a bug report
+      --replay FILE [SPEED]
+                 play a recording back and check that this game does the
+                 same; it never touches Kestrune.sav. On a terminal, SPEED 2
+                 is twice as fast, Space shows the next screen, + and -
+                 change the speed and q stops; piped, it writes a transcript.
+                 With --record NEW, the recording is made anew in NEW.
 
 Exit status:
-  0  the game was saved and ended, or this help or the version was printed
+  0  the game was saved and ended, or this help or the version was printed,
+     or a replay did all that its recording holds
   1  the input ended before "Save and quit" (nothing was saved), a write
      failed, Kestrune.sav is there but cannot be read, or another Kestrune
-     is running in this folder or with this save
-  2  an argument the game does not know
+     is running in this folder or with this save; a replay departed from
+     its recording
+  2  an argument the game does not know; a recording that is missing,
+     unreadable, not a recording or of a newer format; a FILE to record
+     that exists already or cannot be made
 )";
 
-// The longest argument an error line repeats; longer ones are cut so the line stays within 80
-// columns.
-constexpr std::size_t shown_argument_size = 25;
+// The slowest and the fastest replay on a terminal.
+constexpr double slowest_replay = 0.1;
+constexpr double fastest_replay = 100;
 
-// The argument as the error line shows it: bytes that are not printable ASCII become '?', so a
-// stray escape sequence cannot reach the terminal, and a long argument is cut short.
-std::string printable(std::string_view argument) {
-    std::string shown;
-    for (const char c : argument.substr(0, shown_argument_size)) shown += c >= ' ' && c <= '~' ? c : '?';
-    if (argument.size() > shown_argument_size) shown.replace(shown_argument_size - 3, 3, "...");
-    return shown;
+// What the options ask for: a game, recorded or not, or a replay, recorded anew or not.
+struct Request {
+    std::optional<std::string> record;
+    std::optional<std::string> replay;
+    double speed = 1;
+};
+
+// A replay's speed, when `argument` is one.
+std::optional<double> speed_of(const std::string& argument) {
+    char* end = nullptr;
+    const double speed = std::strtod(argument.c_str(), &end);
+    if (argument.empty() || *end != '\0' || !(speed >= slowest_replay && speed <= fastest_replay)) return std::nullopt;
+    return speed;
+}
+
+// An argument that makes no request: one the game does not know, or an option without its file.
+struct Refusal {
+    std::string argument;
+    bool needs_file = false;
+};
+
+std::variant<Request, Refusal> request_of(std::span<const char* const> arguments) {
+    Request request;
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        const std::string_view option = arguments[at];
+        std::optional<std::string>& file = option == "--record" ? request.record : request.replay;
+        if ((option != "--record" && option != "--replay") || file) return Refusal{std::string(option)};
+        if (at + 1 == arguments.size()) return Refusal{std::string(option), true};
+        file = arguments[++at];
+        if (option == "--replay" && at + 1 < arguments.size()) {
+            if (const auto speed = speed_of(arguments[at + 1])) {
+                request.speed = *speed;
+                ++at;
+            }
+        }
+    }
+    return request;
+}
+
+// Runs what the options ask for; the exit status.
+int run_request(const Request& request, std::ostream& errors) {
+    if (request.replay) return replay_file(*request.replay, request.speed, request.record, errors);
+    return play_and_record(*request.record, errors);
 }
 
 // Writes the answer to --help or --version; a write that fails is reported, not called success.
@@ -65,13 +120,23 @@ std::optional<int> handle_command_line(std::span<const char* const> command_line
     // The program's name comes first; a program started with no name at all has no arguments.
     if (command_line.size() <= 1) return std::nullopt;
     const auto arguments = command_line.subspan(1);
-    const std::string_view first = arguments[0];
+    std::string first = arguments[0];
     const bool known = first == "--help" || first == "-h" || first == "--version";
     if (known && arguments.size() == 1) {
         if (first == "--version") return answer(out, errors, "kestrune " + std::string(version) + "\n");
         return answer(out, errors, help_text);
     }
-    errors << "kestrune: unexpected argument \"" << printable(known ? arguments[1] : first)
+    if (!known) {
+        const auto request = request_of(arguments);
+        if (const auto* asked = std::get_if<Request>(&request)) return run_request(*asked, errors);
+        const auto& refusal = std::get<Refusal>(request);
+        if (refusal.needs_file) {
+            errors << "kestrune: " << refusal.argument << " needs a file name (see kestrune --help)\n";
+            return 2;
+        }
+        first = refusal.argument;
+    }
+    errors << "kestrune: unexpected argument \"" << shown_name(known ? arguments[1] : first)
            << "\" (see kestrune --help)\n";
     return 2;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The program's arguments: none starts the game; --help, -h and --version answer and end it;
-// anything else is refused before the game starts or touches a file.
+// --record and --replay run a recorded game or a replay (recordings.hpp); anything else is
+// refused before the game starts or touches a file.
 #pragma once
 
 #include <optional>
@@ -11,8 +12,8 @@ namespace kestrune {
 
 // Acts on the command line as main receives it, the program's name first. Returns the exit
 // status when the program should end now (0 after the help or the version, 1 when that text
-// could not be written, 2 with a one-line error on `errors` for any other argument), or nothing
-// to start the game.
+// could not be written, the status of a recorded game or a replay, which it runs, 2 with a
+// one-line error on `errors` for any other argument), or nothing to start the game.
 std::optional<int> handle_command_line(std::span<const char* const> command_line, std::ostream& out,
                                        std::ostream& errors);
 

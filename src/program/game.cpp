@@ -101,7 +101,7 @@ bool save_or_report(const platform::SaveStore& store, const platform::SaveLocati
 platform::SaveLocation save_in_working_folder() { return {".", "Kestrune.sav", "Kestrune.sav"}; }
 
 int run_game(platform::Console& console, platform::SaveStore& store, const platform::SaveLocation& save,
-             std::optional<std::uint32_t> seed) {
+             std::optional<std::uint32_t> seed, const std::function<void(std::uint32_t)>& seeded) {
     game = GameState{};
     const PreparedConsole prepared(console);
     attach_console(console);
@@ -132,7 +132,9 @@ int run_game(platform::Console& console, platform::SaveStore& store, const platf
         }
         warn_of_missing_locks(held.locks(), save, errors);
         accept_loaded_save();
-        seed_random(seed.value_or(static_cast<std::uint32_t>(std::time(nullptr))));
+        const std::uint32_t taken = seed.value_or(static_cast<std::uint32_t>(std::time(nullptr)));
+        if (seeded) seeded(taken);
+        seed_random(taken);
         out() << "Kestrune v" << version << "\n";
         // Choosing 7 ends the village; the save comes at once, and only a saved game says goodbye.
         do {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "platform/console.hpp"
@@ -22,8 +23,9 @@ int run_game_on_console();
 // save's lock go to the console's errors(). A failed save returns to the village. Returns the exit
 // status: 0 after a successful "Save and quit", 1 when the input ended, the output failed, the
 // save cannot be read or another game holds it. The generator is seeded from the clock unless a
-// seed is given, which lets a test, a fuzzer or a replay play a game exactly.
+// seed is given, which lets a test, a fuzzer or a replay play a game exactly; `seeded` hears the
+// seed taken, for a recording.
 int run_game(platform::Console& console, platform::SaveStore& store, const platform::SaveLocation& save,
-             std::optional<std::uint32_t> seed = std::nullopt);
+             std::optional<std::uint32_t> seed = std::nullopt, const std::function<void(std::uint32_t)>& seeded = {});
 
 }  // namespace kestrune

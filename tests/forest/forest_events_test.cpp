@@ -67,7 +67,8 @@ TEST_F(ForestEventTest, SimpleEventsChangeTheCharacter) {
         run_event(c.number);
         c.check();
         EXPECT_EQ(game.choice, c.number);
-        EXPECT_EQ(take_printed().rfind("\fSomething special!\n", 0), 0u);
+        // Events 3 to 7 clear a second time, on top of the clear that every event starts with.
+        EXPECT_EQ(take_printed().rfind("\f\fSomething special!\n", 0), 0u);
     }
 }
 
@@ -162,7 +163,7 @@ TEST_F(ForestEventTest, BeggarPaysBackTheGoodDeedOnceThenRobs) {
     game.karma = 5;
     run_event(5);
     EXPECT_EQ(take_printed(),
-              "\fSomething special!\n"
+              "\f\fSomething special!\n"
               "On your way through the forest you meet a stout warrior. He stops, looks\n"
               "at you and smiles. \"Don't you remember me? I am the old beggar you gave a\n"
               "hundred gold pieces in the pub. With your gold I got back on my feet, and\n"
@@ -189,7 +190,7 @@ TEST_F(ForestEventTest, NoteCarriesOneHintWordForWord) {
     script_random({r_for_roll(7, 7), r_for_roll(3, 10)});
     forest_event();
     EXPECT_EQ(printed(),
-              "\fSomething special!\n"
+              "\f\fSomething special!\n"
               "Walking in the forest you find a little note lying on the ground.\n"
               "\"Be good to others and you will be rewarded.\"\n\n");
     EXPECT_EQ(game.roll, 3);

@@ -123,8 +123,8 @@ TEST_F(ForestTest, TheNextTurnFollowsAnEventWithoutClearing) {
     script_event(1);
     type("1 3");
     enter_forest();
-    EXPECT_EQ(printed().substr(0, arrival.size() + new_stats.size() + forest_menu.size() + 20),
-              arrival + new_stats + forest_menu + "\fSomething special!\n");
+    EXPECT_EQ(printed().substr(0, arrival.size() + new_stats.size() + forest_menu.size() + 21),
+              arrival + new_stats + forest_menu + "\f\fSomething special!\n");
     EXPECT_NE(printed().find(old_man_lesson + "Current level: 1\nAttack: 2\nDefense: 2\nMp: 1/1\n"), std::string::npos);
 }
 
@@ -136,7 +136,7 @@ TEST_F(ForestTest, HiddenChoiceRunsAnEventWhateverTheKarma) {
         script_random({r_for_roll(3, 7)});
         type(std::string(typed) + " 3");
         enter_forest();
-        EXPECT_NE(take_printed().find(forest_menu + "\fSomething special!\n"), std::string::npos);
+        EXPECT_NE(take_printed().find(forest_menu + "\f\fSomething special!\n"), std::string::npos);
         EXPECT_EQ(game.max_mp, 1);
     }
 }

@@ -9,7 +9,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <variant>
 
+#include "program/replay.hpp"
+#include "record/reader.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/run_binary.hpp"
 
@@ -241,6 +244,33 @@ TEST(Terminal, OutputThatCannotBeWrittenStopsTheGameAtOnce) {
             << c.name;
         EXPECT_EQ(shell.settings_now(), shell.settings_before()) << c.name;
     }
+}
+
+// A game recorded on a terminal keeps its keys, as their bytes, and its clears as escapes, and
+// replays exactly.
+TEST(Terminal, ARecordingKeepsTheKeysAndReplays) {
+    ScratchDirectory directory;
+    PseudoTerminalGame shell(directory.path().string(), "xterm", 0, Started::from_shell);
+    ASSERT_TRUE(shell.read_until("shell> "));
+    shell.type("\"$KESTRUNE\" --record game.rec; echo status-$?\n");
+    ASSERT_TRUE(shell.read_until("Press any key to continue . . . "));
+    ASSERT_TRUE(reaches_key_mode(shell));
+    shell.type("\x1b[A");  // an arrow key: three bytes, one press
+    ASSERT_TRUE(shell.read_until("Your choice: "));
+    shell.type("7\n");
+    ASSERT_TRUE(shell.read_until_next("Press any key to continue . . . "));
+    ASSERT_TRUE(reaches_key_mode(shell));
+    shell.type("\xc3\xa9");
+    ASSERT_TRUE(shell.read_until("status-0"));
+
+    const std::string recording = directory.read("game.rec").value_or("");
+    for (const std::string line : {"console output=terminal clears=escapes pauses=wait\n", "key 1 \"\\e[A\"\n",
+                                   "answer 2 \"7\"\n", "key 3 \"\xc3\xa9\"\n", "end 0\n"})
+        EXPECT_NE(recording.find(line), std::string::npos) << line << recording;
+    const auto read = record::read_recording(recording);
+    ASSERT_TRUE(std::holds_alternative<record::Recording>(read)) << recording;
+    const ReplayOutcome outcome = replay(std::get<record::Recording>(read));
+    EXPECT_EQ(outcome.status, 0) << outcome.verdict;
 }
 
 }  // namespace

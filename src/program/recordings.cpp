@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+// Recording a game, replaying one, recording one anew: the files and the messages.
+#include "program/recordings.hpp"
+
+#include <iostream>
+#include <variant>
+
+#include "core/version.hpp"
+#include "platform/recording_files.hpp"
+#include "platform/save_store.hpp"
+#include "program/game.hpp"
+#include "program/replay.hpp"
+#include "program/replay_views.hpp"
+#include "record/reader.hpp"
+#include "record/recording_console.hpp"
+#include "record/recording_file.hpp"
+#include "record/recording_store.hpp"
+#include "record/writer.hpp"
+
+namespace kestrune {
+
+namespace {
+
+// The largest recording read: a game of millions of answers.
+constexpr std::size_t largest_recording = std::size_t{256} << 20;
+
+// The longest name an error line repeats.
+constexpr std::size_t shown_name_size = 25;
+
+// A new file for a recording, or nothing after saying why not.
+std::unique_ptr<platform::NewFile> new_recording_file(const std::string& path, std::ostream& errors) {
+    platform::CreatedFile created = platform::create_new_file(path);
+    if (!created.file) errors << "kestrune: cannot create " << shown_name(path) << ":\n" << created.failure << ".\n";
+    return std::move(created.file);
+}
+
+// A recording that could not be written to the end; the game went on all the same.
+void report_write_failure(const record::RecordingFile& file, const std::string& path, std::ostream& errors) {
+    if (!file.failure().empty())
+        errors << "kestrune: the recording " << shown_name(path) << " could not be written to the end:\n"
+               << file.failure() << ".\n";
+}
+
+std::optional<record::Recording> read_recording_file(const std::string& path, std::ostream& errors) {
+    const platform::WholeFile file = platform::read_whole_file(path, largest_recording);
+    if (!file.contents) {
+        errors << "kestrune: cannot read " << shown_name(path) << ":\n" << file.failure << ".\n";
+        return std::nullopt;
+    }
+    auto read = record::read_recording(*file.contents);
+    if (const auto* error = std::get_if<record::ReadError>(&read)) {
+        errors << "kestrune: " << shown_name(path) << " cannot be replayed:\n"
+               << "line " << error->line << ": " << error->reason << ".\n";
+        return std::nullopt;
+    }
+    return std::get<record::Recording>(std::move(read));
+}
+
+}  // namespace
+
+std::string shown_name(std::string_view name) {
+    std::string shown;
+    for (const char c : name.substr(0, shown_name_size)) shown += c >= ' ' && c <= '~' ? c : '?';
+    if (name.size() > shown_name_size) shown.replace(shown_name_size - 3, 3, "...");
+    return shown;
+}
+
+int play_and_record(const std::string& path, std::ostream& errors) {
+    std::unique_ptr<platform::NewFile> file = new_recording_file(path, errors);
+    if (!file) return 2;
+    std::ios::sync_with_stdio(false);
+    std::cin.tie(nullptr);
+    platform::Console& system = platform::system_console();
+    record::RecordingFile sink(std::move(file), record::recording_header(version, system.behaviour()));
+    record::Recorder recorder;
+    recorder.add(sink);
+    record::RecordingConsole console(system, recorder);
+    record::RecordingStore store(platform::system_store(), recorder);
+    const int status = run_game(console, store, save_in_working_folder(), std::nullopt,
+                                [&recorder](std::uint32_t seed) { recorder.event(record::Seed{seed}); });
+    recorder.finish(status);
+    report_write_failure(sink, path, errors);
+    return status;
+}
+
+int replay_file(const std::string& path, double speed, const std::optional<std::string>& new_path,
+                std::ostream& errors) {
+    const std::optional<record::Recording> recording = read_recording_file(path, errors);
+    if (!recording) return 2;
+    std::unique_ptr<platform::NewFile> file = new_path ? new_recording_file(*new_path, errors) : nullptr;
+    if (new_path && !file) return 2;
+
+    platform::Console& system = platform::system_console();
+    const platform::ConsoleBehaviour terminal = system.behaviour();
+    TranscriptView transcript(std::cout);
+    std::optional<PacedView> paced;
+    if (terminal.input_is_terminal && terminal.output_is_terminal && !new_path) paced.emplace(system, speed);
+    ReplayView* view = paced ? static_cast<ReplayView*>(&*paced) : &transcript;
+    if (new_path && terminal.output_is_terminal) view = nullptr;
+
+    system.prepare();
+    int status = 0;
+    if (new_path) {
+        record::RecordingFile sink(std::move(file), record::recording_header(version, recording->console));
+        record_again(*recording, sink, view);
+        report_write_failure(sink, *new_path, errors);
+        status = sink.failure().empty() ? 0 : 2;
+    } else {
+        const ReplayOutcome outcome = replay(*recording, view);
+        std::cout.flush();
+        errors << outcome.verdict;
+        status = outcome.status;
+    }
+    system.restore();
+    return status;
+}
+
+}  // namespace kestrune

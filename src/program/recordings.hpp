@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// The two options of recordings: --record FILE plays a game on the system's console and store,
+// exactly as without it, and writes FILE as it goes; --replay FILE plays a recording back, on a
+// terminal at a pace a person can follow, piped at full speed as a transcript, and with
+// --record NEW records it anew.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace kestrune {
+
+// The exit status: the game's, or 2 when FILE is there already or cannot be created.
+int play_and_record(const std::string& path, std::ostream& errors);
+
+// The exit status: 0 when the game did all the recording holds, 1 when it departed, 2 when FILE
+// is missing, unreadable, not a recording or of a newer format, or NEW cannot be created.
+int replay_file(const std::string& path, double speed, const std::optional<std::string>& new_path,
+                std::ostream& errors);
+
+// How an error line names a file or an argument: bytes that are not printable ASCII become '?',
+// so that a stray escape sequence cannot reach the terminal, and a long name is cut short.
+std::string shown_name(std::string_view name);
+
+}  // namespace kestrune

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+// The transcript and the paced screens of a replay.
+#include "program/replay_views.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "core/console.hpp"
+#include "record/quoting.hpp"
+#include "record/writer.hpp"
+
+namespace kestrune {
+
+namespace {
+
+// How long a screen stays at speed 1: a moment, and a little more for each line to read.
+constexpr double base_milliseconds = 800;
+constexpr double milliseconds_per_line = 120;
+constexpr double longest_milliseconds = 6000;
+constexpr double slowest_speed = 1.0 / 16;
+constexpr double fastest_speed = 64;
+
+// An event's line in the recording, without its line end, as a mark: "[answer 3 "1"]".
+std::string mark_of(const record::Event& event) {
+    std::string line = record::event_line(event);
+    line.pop_back();
+    return "[" + line + "]";
+}
+
+}  // namespace
+
+void TranscriptView::take(const record::Event& event) {
+    if (const auto* screen = std::get_if<record::Screen>(&event)) {
+        for (const char c : screen->text) {
+            if (c == '\f') {
+                out_ << (line_started_ ? "\n[clear]\n" : "[clear]\n");
+                line_started_ = false;
+            } else {
+                out_ << c;
+                line_started_ = c != '\n';
+            }
+        }
+    } else if (std::holds_alternative<record::Answer>(event) || std::holds_alternative<record::Key>(event)) {
+        // An answer ends its line as a terminal's echo would; the key's pause writes its own.
+        mark(event, false);
+        if (std::holds_alternative<record::Answer>(event)) out_ << "\n";
+        line_started_ = std::holds_alternative<record::Key>(event);
+    } else if (std::holds_alternative<record::InputEnded>(event) ||
+               std::holds_alternative<record::OutputFailed>(event) || std::holds_alternative<record::End>(event)) {
+        mark(event, true);
+    }
+}
+
+void TranscriptView::mark(const record::Event& event, bool own_line) {
+    if (own_line && line_started_) out_ << "\n";
+    out_ << mark_of(event);
+    if (own_line) out_ << "\n";
+    line_started_ = !own_line;
+}
+
+PacedView::PacedView(platform::Console& terminal, double speed)
+    : terminal_(terminal),
+      out_(&terminal.output()),
+      speed_(speed),
+      clears_with_escapes_(terminal.behaviour().clears_with_escapes()) {}
+
+void PacedView::take(const record::Event& event) {
+    if (const auto* screen = std::get_if<record::Screen>(&event)) {
+        std::string shown = screen->text;
+        for (std::size_t at = shown.find('\f'); clears_with_escapes_ && at != std::string::npos;
+             at = shown.find('\f', at))
+            shown.replace(at, 1, clear_sequence);
+        out_ << shown;
+        wait_after(screen->text);
+    } else if (const auto* answer = std::get_if<record::Answer>(&event)) {
+        // The answer appears after its prompt, as the terminal showed it while it was typed.
+        const std::string typed = record::quoted(answer->line);
+        out_ << typed.substr(1, typed.size() - 2) << "\n";
+    }
+    out_.flush();
+}
+
+void PacedView::wait_after(const std::string& screen) {
+    out_.flush();
+    const std::size_t clear = screen.rfind('\f');
+    const auto lines = static_cast<double>(std::count(
+        screen.begin() + static_cast<std::ptrdiff_t>(clear == std::string::npos ? 0 : clear), screen.end(), '\n'));
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        const double wait = std::min(base_milliseconds + milliseconds_per_line * lines, longest_milliseconds) / speed_;
+        const double waited =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (stopped_ || waited >= wait) return;
+        const std::optional<std::string> key = terminal_.key_within(static_cast<int>(wait - waited) + 1);
+        if (!key) return;  // the time is up, or no key can come
+        if (*key == " " || *key == "\n" || *key == "\r") return;
+        if (*key == "q" || *key == "Q" || *key == "\x1b") stopped_ = true;
+        if (*key == "+") speed_ = std::min(speed_ * 2, fastest_speed);
+        if (*key == "-") speed_ = std::max(speed_ / 2, slowest_speed);
+    }
+}
+
+}  // namespace kestrune

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+// The two ways a replay is shown: a transcript, when its output is piped or kept, and the
+// screens at a pace a person can follow, on a terminal.
+#pragma once
+
+#include <ostream>
+
+#include "platform/console.hpp"
+#include "program/replay.hpp"
+
+namespace kestrune {
+
+// The text the game showed, with its inputs and clears as visible marks: a clear as a line
+// "[clear]", an answer as "[answer 3 "1"]" after its prompt, a key as "[key 4 " "]" after the
+// pause's prompt, and the end of the input, a failed output and the end of the game as lines
+// of their own, in the words of the recording.
+class TranscriptView final : public ReplayView {
+public:
+    explicit TranscriptView(std::ostream& out) : out_(out) {}
+
+    void take(const record::Event& event) override;
+    void flush() override { out_.flush(); }
+
+private:
+    void mark(const record::Event& event, bool own_line);
+
+    std::ostream& out_;
+    bool line_started_ = false;  // the last text written does not end a line
+};
+
+// Each screen on a terminal, then a wait that grows with its lines, divided by the speed. During
+// the wait Space or Enter shows the next screen at once, + and - double and halve the speed,
+// and q or Escape stops.
+class PacedView final : public ReplayView {
+public:
+    PacedView(platform::Console& terminal, double speed);
+
+    void take(const record::Event& event) override;
+    bool stopped() const override { return stopped_; }
+
+private:
+    void wait_after(const std::string& screen);
+
+    platform::Console& terminal_;
+    std::ostream out_;
+    double speed_;
+    bool clears_with_escapes_;
+    bool stopped_ = false;
+};
+
+}  // namespace kestrune

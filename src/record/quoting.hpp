@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// Text in a recording: between double quotes, readable as typed, with every byte kept. Printable
+// ASCII and well-formed UTF-8 stand for themselves; a quote and a backslash take a backslash;
+// the other bytes are written as \n, \r, \t, \e (escape) or \xHH.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrune::record {
+
+std::string quoted(std::string_view bytes);
+
+// Reads the quoted text that starts at `at` in `line` and moves `at` past its closing quote;
+// nothing when there is none there, or when it is not written as quoted() writes it.
+std::optional<std::string> unquote(std::string_view line, std::size_t& at);
+
+}  // namespace kestrune::record

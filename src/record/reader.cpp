@@ -1,0 +1,298 @@
+// SPDX-License-Identifier: MIT
+// The parser of recordings: one line at a time, each read word by word.
+#include "record/reader.hpp"
+
+#include <charconv>
+#include <limits>
+#include <optional>
+
+#include "record/quoting.hpp"
+
+namespace kestrune::record {
+
+namespace {
+
+// The words of one line, separated by single spaces; a quoted text is one word.
+class Words {
+public:
+    explicit Words(std::string_view line) : line_(line) {}
+
+    bool at_end() const { return at_ >= line_.size(); }
+
+    std::string_view word() {
+        skip_space();
+        const std::size_t end = std::min(line_.find(' ', at_), line_.size());
+        const std::string_view found = line_.substr(at_, end - at_);
+        at_ = end;
+        return found;
+    }
+
+    std::optional<std::string> text() {
+        skip_space();
+        return unquote(line_, at_);
+    }
+
+    // A last word that may be left out: whether it is there; nothing for another word.
+    std::optional<bool> flag(std::string_view name) {
+        if (at_end()) return false;
+        if (word() != name) return std::nullopt;
+        return true;
+    }
+
+    template <typename Number>
+    std::optional<Number> number() {
+        const std::string_view digits = word();
+        Number value{};
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+        return value;
+    }
+
+private:
+    void skip_space() {
+        if (at_ > 0 && at_ < line_.size() && line_[at_] == ' ') ++at_;
+    }
+
+    std::string_view line_;
+    std::size_t at_ = 0;
+};
+
+// The reason a line is refused, or nothing when it was read.
+using Refusal = std::optional<std::string>;
+
+std::optional<SavedValues> values(Words& words) {
+    SavedValues read{};
+    for (std::int32_t& value : read) {
+        const auto number = words.number<std::int32_t>();
+        if (!number) return std::nullopt;
+        value = *number;
+    }
+    return read;
+}
+
+std::optional<platform::LockStatus> lock_status(std::string_view word) {
+    if (word == "held") return platform::LockStatus::held;
+    if (word == "busy") return platform::LockStatus::held_by_another;
+    if (word == "impossible") return platform::LockStatus::not_possible;
+    return std::nullopt;
+}
+
+std::optional<Event> read_lock(Words& words) {
+    Lock lock;
+    const std::string_view which = words.word();
+    if (which != "folder" && which != "save-folder") return std::nullopt;
+    lock.save_folder = which == "save-folder";
+    const auto status = lock_status(words.word());
+    if (!status) return std::nullopt;
+    lock.status = *status;
+    if (lock.status == platform::LockStatus::not_possible) {
+        auto reason = words.text();
+        if (!reason) return std::nullopt;
+        lock.reason = std::move(*reason);
+    }
+    return lock;
+}
+
+std::optional<Event> read_save_file(Words& words) {
+    SaveFile file;
+    const std::string_view kind = words.word();
+    if (kind == "none") return file;
+    if (kind == "unreadable") {
+        auto reason = words.text();
+        if (!reason) return std::nullopt;
+        return SaveFile{SaveFile::Kind::unreadable, std::move(*reason), {}};
+    }
+    if (kind != "loads" && kind != "rejected") return std::nullopt;
+    const auto read = values(words);
+    if (!read) return std::nullopt;
+    return SaveFile{kind == "loads" ? SaveFile::Kind::loads : SaveFile::Kind::rejected, {}, *read};
+}
+
+std::optional<Event> read_saved(Words& words) {
+    const auto read = values(words);
+    if (!read) return std::nullopt;
+    Saved saved{*read, {}, false};
+    if (words.at_end()) return saved;
+    if (words.word() != "kept") return std::nullopt;
+    auto kept = words.text();
+    if (!kept || kept->empty()) return std::nullopt;
+    saved.kept_as = std::move(*kept);
+    const auto changed = words.flag("changed");
+    if (!changed) return std::nullopt;
+    saved.changed = *changed;
+    return saved;
+}
+
+std::optional<Event> read_input(std::string_view keyword, Words& words) {
+    const auto number = words.number<int>();
+    auto text = words.text();
+    if (!number || !text) return std::nullopt;
+    if (keyword == "key") {
+        if (text->empty()) return std::nullopt;
+        return Key{*number, std::move(*text)};
+    }
+    Answer answer{*number, std::move(*text), true};
+    const auto unended = words.flag("unended");
+    if (!unended) return std::nullopt;
+    answer.ended = !*unended;
+    return answer;
+}
+
+std::optional<Event> read_screen(Words& words) {
+    const std::string_view digits = words.word();
+    std::uint32_t digest = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), digest, 16);
+    if (digits.size() != 8 || error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+    return Screen{digest, {}};
+}
+
+std::optional<Event> read_with_text(std::string_view keyword, Words& words) {
+    auto text = words.text();
+    if (!text) return std::nullopt;
+    if (keyword == "advice") return Advice{std::move(*text)};
+    SaveFailed failed{std::move(*text), false};
+    const auto unchanged = words.flag("old-file-unchanged");
+    if (!unchanged) return std::nullopt;
+    failed.old_file_unchanged = *unchanged;
+    return failed;
+}
+
+std::optional<Event> read_output_failed(Words& words) {
+    const auto offset = words.number<std::uint64_t>();
+    auto reason = words.text();
+    if (!offset || !reason) return std::nullopt;
+    return OutputFailed{*offset, std::move(*reason)};
+}
+
+// One event's line, or nothing when it is not one.
+std::optional<Event> read_event(std::string_view line) {
+    Words words(line);
+    const std::string_view keyword = words.word();
+    std::optional<Event> event;
+    if (keyword == "screen") {
+        event = read_screen(words);
+    } else if (keyword == "answer" || keyword == "key") {
+        event = read_input(keyword, words);
+    } else if (keyword == "input-ended") {
+        event = InputEnded{};
+    } else if (keyword == "seed") {
+        if (const auto seed = words.number<std::uint32_t>()) event = Seed{*seed};
+    } else if (keyword == "lock") {
+        event = read_lock(words);
+    } else if (keyword == "save-file") {
+        event = read_save_file(words);
+    } else if (keyword == "saved") {
+        event = read_saved(words);
+    } else if (keyword == "save-failed" || keyword == "advice") {
+        event = read_with_text(keyword, words);
+    } else if (keyword == "output-failed") {
+        event = read_output_failed(words);
+    } else if (keyword == "end") {
+        if (const auto status = words.number<int>()) event = End{*status};
+    }
+    if (!words.at_end()) return std::nullopt;
+    return event;
+}
+
+std::optional<platform::ConsoleBehaviour> read_console(std::string_view line) {
+    Words words(line);
+    const std::string_view output = words.word();
+    const std::string_view clears = words.word();
+    const std::string_view pauses = words.word();
+    if (!words.at_end() || (output != "output=terminal" && output != "output=piped") ||
+        (clears != "clears=escapes" && clears != "clears=form-feeds") ||
+        (pauses != "pauses=wait" && pauses != "pauses=go-on"))
+        return std::nullopt;
+    platform::ConsoleBehaviour console{pauses == "pauses=wait", output == "output=terminal",
+                                       clears == "clears=escapes"};
+    // Escapes clear only a terminal's window.
+    if (console.can_clear && !console.output_is_terminal) return std::nullopt;
+    return console;
+}
+
+// Reads recordings line by line, checking the order of their parts.
+class Reader {
+public:
+    // Reads one line; the reason when it is refused.
+    Refusal line(std::string_view line) {
+        if (!format_seen_) return first_line(line);
+        if (line.empty() || line[0] == '#') return std::nullopt;
+        Words words(line);
+        const std::string_view keyword = words.word();
+        const std::string_view rest = line.substr(std::min(line.size(), keyword.size() + 1));
+        if (keyword == "game" || keyword == "console") return header(keyword, rest);
+        if (!console_seen_ || game_.empty()) return "an event before the game's version and its console";
+        if (is_complete(recording_)) return "a line after the end of the game";
+        std::optional<Event> event = read_event(line);
+        if (!event) return "not a line of a recording";
+        if (const int number = input_number(*event); number != 0 && number != ++inputs_)
+            return "input " + std::to_string(number) + " where input " + std::to_string(inputs_) + " was due";
+        recording_.events.push_back(std::move(*event));
+        return std::nullopt;
+    }
+
+    bool newer() const { return newer_; }
+    // The recording, once every line is read.
+    std::variant<Recording, ReadError> result(std::size_t lines) {
+        if (!console_seen_ || game_.empty()) return ReadError{lines, "no game version or console line", false};
+        recording_.game_version = game_;
+        return std::move(recording_);
+    }
+
+private:
+    Refusal first_line(std::string_view line) {
+        Words words(line);
+        const auto format = words.word() == "kestrune-recording" ? words.number<int>() : std::nullopt;
+        if (!format || *format < 1 || !words.at_end()) return "not a Kestrune recording";
+        if (*format > format_version) {
+            newer_ = true;
+            return "made by a newer Kestrune, in format " + std::to_string(*format) + "; this one reads format " +
+                   std::to_string(format_version);
+        }
+        format_seen_ = true;
+        recording_.format = *format;
+        return std::nullopt;
+    }
+
+    Refusal header(std::string_view keyword, std::string_view rest) {
+        if (!recording_.events.empty()) return "the " + std::string(keyword) + " line after the first event";
+        if (keyword == "console") {
+            const auto console = read_console(rest);
+            if (!console) return "not a console line";
+            recording_.console = *console;
+            console_seen_ = true;
+            return std::nullopt;
+        }
+        std::size_t at = 0;
+        const auto game = unquote(rest, at);
+        if (!game || game->empty() || at != rest.size()) return "not a game version line";
+        game_ = *game;
+        return std::nullopt;
+    }
+
+    Recording recording_;
+    std::string game_;
+    bool format_seen_ = false;
+    bool console_seen_ = false;
+    bool newer_ = false;
+    int inputs_ = 0;
+};
+
+}  // namespace
+
+std::variant<Recording, ReadError> read_recording(std::string_view text) {
+    Reader reader;
+    std::size_t number = 0;
+    // A last line without its line end was cut short by a kill: it is never read.
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (auto refusal = reader.line(line)) return ReadError{++number, std::move(*refusal), reader.newer()};
+        ++number;
+    }
+    if (number == 0) return ReadError{1, "not a Kestrune recording", false};
+    return reader.result(number);
+}
+
+}  // namespace kestrune::record

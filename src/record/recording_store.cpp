@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// The store's answers as events. A save is recorded by its values, which load alike on every
+// platform, never by its bytes.
+#include "record/recording_store.hpp"
+
+#include "core/save_file.hpp"
+
+namespace kestrune::record {
+
+platform::SaveLocks RecordingStore::lock(const platform::SaveLocation& save) {
+    platform::SaveLocks locks = store_.lock(save);
+    recorder_.event(Lock{false, locks.folder.status, locks.folder.reason});
+    if (locks.save_folder) recorder_.event(Lock{true, locks.save_folder->status, locks.save_folder->reason});
+    return locks;
+}
+
+// The values as the game's loader reads them over a new character: a file that is no regular
+// file, or is too big, holds none, and the start values stay.
+platform::SmallFile RecordingStore::read(const platform::SaveLocation& save, std::size_t limit) {
+    platform::SmallFile file = store_.read(save, limit);
+    SaveFile found;
+    if (!file.unreadable.empty()) {
+        found = SaveFile{SaveFile::Kind::unreadable, file.unreadable, {}};
+    } else if (file.found) {
+        const SavedValues values = file.contents ? parse_save_file(*file.contents) : parse_save_file("");
+        found = SaveFile{checksum_matches(values) ? SaveFile::Kind::loads : SaveFile::Kind::rejected, {}, values};
+    }
+    recorder_.event(found);
+    return file;
+}
+
+platform::Replaced RecordingStore::replace(const platform::SaveLocation& save,
+                                           const platform::Replacement& replacement) {
+    platform::Replaced replaced = store_.replace(save, replacement);
+    if (replaced.failure) {
+        recorder_.event(SaveFailed{replaced.failure->reason, replaced.failure->old_file_unchanged});
+    } else {
+        recorder_.event(Saved{parse_save_file(replacement.contents), replaced.kept_as, replaced.changed});
+    }
+    return replaced;
+}
+
+std::string RecordingStore::failed_save_advice() const {
+    std::string advice = store_.failed_save_advice();
+    recorder_.event(Advice{advice});
+    return advice;
+}
+
+}  // namespace kestrune::record

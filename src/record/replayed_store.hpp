@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// The store of a replay: a store in memory that holds the save the recorded game started from,
+// and gives the answers the recorded game's store gave (its locks, its failed saves and its
+// advice), so that a replay never touches a file of its own.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "platform/memory_store.hpp"
+#include "record/events.hpp"
+
+namespace kestrune::record {
+
+class ReplayedStore final : public platform::SaveStore {
+public:
+    explicit ReplayedStore(const Recording& recording);
+
+    // The files the replay's saves wrote.
+    const platform::MemoryStore& files() const { return memory_; }
+
+    platform::SaveLocks lock(const platform::SaveLocation& save) override;
+    void unlock() override { memory_.unlock(); }
+    void remove_leftovers(const platform::SaveLocation& save) override { memory_.remove_leftovers(save); }
+    platform::SmallFile read(const platform::SaveLocation& save, std::size_t limit) override;
+    platform::Replaced replace(const platform::SaveLocation& save, const platform::Replacement& replacement) override;
+    std::string failed_save_advice() const override;
+
+private:
+    platform::MemoryStore memory_;
+    std::optional<platform::SaveLocks> locks_;
+    std::optional<SaveFile> start_;
+    std::deque<std::variant<Saved, SaveFailed>> saves_;  // the recorded answers, in order
+    mutable std::deque<std::string> advice_;
+};
+
+}  // namespace kestrune::record

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+// Screens made alike, and their digests.
+#include "record/screens.hpp"
+
+#include "core/console.hpp"
+
+namespace kestrune::record {
+
+std::string with_plain_clears(std::string_view text) {
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.substr(at, clear_sequence.size()) == clear_sequence) {
+            plain += '\f';
+            at += clear_sequence.size();
+        } else {
+            plain += text[at++];
+        }
+    }
+    return plain;
+}
+
+std::uint32_t screen_digest(std::string_view text) {
+    std::uint32_t digest = 2166136261u;
+    for (const char c : text) {
+        digest ^= static_cast<unsigned char>(c);
+        digest *= 16777619u;
+    }
+    return digest;
+}
+
+}  // namespace kestrune::record
