@@ -69,8 +69,10 @@ async function kestruneReadTyped(buffer, capacity) {
   return count;
 }
 
-// The browser's words for an error, without a final period: the game adds its own.
+// The browser's words for an error, without a final period: the game adds its own. A connection
+// to the storage that the browser closed has only a programmer's words, so it gets a player's.
 function kestruneDescribe(error) {
+  if (error && error.name === 'InvalidStateError') return "the browser closed this site's storage";
   return String((error && (error.message || error.name)) || error).replace(/\.$/, '');
 }
 
@@ -122,9 +124,40 @@ function kestruneGuardStorage() {
   };
 }
 
+// IDBFS opens its database once and keeps the connection for every later copy. The browser closes
+// that connection when the site's storage is cleared (the database is then gone), and a page that
+// deletes the database asks the game to let go of it (versionchange): either way the connection
+// is dropped, and the next copy opens the database again, anew if it was deleted.
+function kestruneWatchStorage() {
+  const getDB = IDBFS.getDB;
+  IDBFS.getDB = (name, callback) =>
+    getDB(name, (error, database) => {
+      if (database && !database.kestruneWatched) {
+        database.kestruneWatched = true;
+        const drop = () => {
+          if (IDBFS.dbs[name] === database) delete IDBFS.dbs[name];
+        };
+        database.addEventListener('close', drop);
+        database.addEventListener('versionchange', () => {
+          drop();
+          database.close();
+        });
+      }
+      callback(error, database);
+    });
+}
+
 // Copies the folder into IndexedDB (populate: out of it); resolves to '' or the browser's reason.
-function kestruneSync(populate) {
-  return new Promise((resolve) => FS.syncfs(populate, (error) => resolve(error ? kestruneDescribe(error) : '')));
+// A connection found closed (its close event not yet come) is opened again once: the copy that
+// failed on it wrote nothing.
+async function kestruneSync(populate) {
+  const copy = () => new Promise((resolve) => FS.syncfs(populate, (error) => resolve(error || null)));
+  let error = await copy();
+  if (error && error.name === 'InvalidStateError') {
+    delete IDBFS.dbs[kestruneFolder];
+    error = await copy();
+  }
+  return error ? kestruneDescribe(error) : '';
 }
 
 // The save that the storage would not keep, for Download save, until a later one is kept.
@@ -150,6 +183,7 @@ Module.storageFailure = '';
 Module.preRun = [].concat(Module.preRun || [], () => {
   if (Module.checkOnly) return;
   kestruneGuardStorage();
+  kestruneWatchStorage();
   FS.mkdir(kestruneFolder);
   FS.mount(IDBFS, {}, kestruneFolder);
   FS.chdir(kestruneFolder);
