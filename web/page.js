@@ -157,12 +157,17 @@ function placeFocus(numberAsked) {
   (numberAsked ? answerField : screenElement).focus({ preventScroll: true });
 }
 
+// Whether the player has pinch-zoomed the page: the view is then the player's to move.
+function zoomed() {
+  return Boolean(window.visualViewport) && Math.abs(window.visualViewport.scale - 1) >= 0.01;
+}
+
 // The bottom of what the player sees of the window, in the page's coordinates: a phone's
 // on-screen keyboard makes the window smaller on some systems and only the visual viewport on
-// others. A viewport made smaller by pinch zoom is the player's own view and is left alone.
+// others.
 function visibleBottom() {
   const view = window.visualViewport;
-  return view && Math.abs(view.scale - 1) < 0.01 ? view.offsetTop + view.height : window.innerHeight;
+  return view && !zoomed() ? view.offsetTop + view.height : window.innerHeight;
 }
 
 // Keeps the answer bar above a keyboard that covers the bottom of the window.
@@ -196,7 +201,7 @@ function contentHeight() {
 for (const target of [window, window.visualViewport].filter(Boolean)) {
   target.addEventListener('resize', () => {
     placeDock();
-    bringPromptIntoView();
+    if (!zoomed()) bringPromptIntoView();
   });
 }
 if (window.visualViewport) window.visualViewport.addEventListener('scroll', placeDock);
