@@ -126,30 +126,19 @@ function kestruneGuardStorage() {
 
 // IDBFS opens its database once and keeps the connection for every later copy. The browser closes
 // that connection when the site's storage is cleared (the database is then gone), and a page that
-// deletes the database asks the game to let go of it (versionchange): either way the connection
-// is dropped, and the next copy opens the database again, anew if it was deleted.
-function kestruneWatchStorage() {
+// deletes the database asks the game to let go of it (versionchange), which it does. A copy that
+// then finds the connection closed opens the database again, anew if it was deleted, once: the
+// copy that failed on it wrote nothing.
+function kestruneReleaseStorageWhenAsked() {
   const getDB = IDBFS.getDB;
   IDBFS.getDB = (name, callback) =>
     getDB(name, (error, database) => {
-      if (database && !database.kestruneWatched) {
-        database.kestruneWatched = true;
-        const drop = () => {
-          if (IDBFS.dbs[name] === database) delete IDBFS.dbs[name];
-        };
-        database.addEventListener('close', drop);
-        database.addEventListener('versionchange', () => {
-          drop();
-          database.close();
-        });
-      }
+      if (database) database.onversionchange = () => database.close();
       callback(error, database);
     });
 }
 
 // Copies the folder into IndexedDB (populate: out of it); resolves to '' or the browser's reason.
-// A connection found closed (its close event not yet come) is opened again once: the copy that
-// failed on it wrote nothing.
 async function kestruneSync(populate) {
   const copy = () => new Promise((resolve) => FS.syncfs(populate, (error) => resolve(error || null)));
   let error = await copy();
@@ -183,7 +172,7 @@ Module.storageFailure = '';
 Module.preRun = [].concat(Module.preRun || [], () => {
   if (Module.checkOnly) return;
   kestruneGuardStorage();
-  kestruneWatchStorage();
+  kestruneReleaseStorageWhenAsked();
   FS.mkdir(kestruneFolder);
   FS.mount(IDBFS, {}, kestruneFolder);
   FS.chdir(kestruneFolder);

@@ -508,12 +508,13 @@ test('storage cleared or closed during a game: the next save opens it again, or 
   assert.equal(runNative(nativeGame, [], nativeFolder, '2\n1\n7\n').status, 0);
   const nativeSave = fs.readFileSync(path.join(nativeFolder, 'Kestrune.sav'), 'latin1');
   const page = await (await launchBrowser(t)).newPage();
-  // While the page's globalThis.closedStorage is set, every transaction fails as on a connection
-  // that the browser has closed.
+  // The next globalThis.closedStorage transactions of the page fail as on a connection that the
+  // browser has closed.
   await page.evaluateOnNewDocument(() => {
     const transaction = IDBDatabase.prototype.transaction;
     IDBDatabase.prototype.transaction = function (...args) {
-      if (!globalThis.closedStorage) return transaction.apply(this, args);
+      if (!(globalThis.closedStorage > 0)) return transaction.apply(this, args);
+      globalThis.closedStorage--;
       throw new DOMException(
         "Failed to execute 'transaction' on 'IDBDatabase': The database connection is closing.",
         'InvalidStateError',
@@ -545,11 +546,19 @@ test('storage cleared or closed during a game: the next save opens it again, or 
   assert.equal(await answer(page, '7'), 'key');
   assert.equal(await storedFile(page, 'Kestrune.sav'), nativeSave);
 
+  // A connection found closed before the browser said so: the save opens it again.
+  const nextGame = async (closed) => {
+    await page.keyboard.press('x');
+    await gameOver(page);
+    await afterAction(page, () => page.click('#play-again'));
+    await page.evaluate((count) => (globalThis.closedStorage = count), closed);
+  };
+  await nextGame(1);
+  assert.equal(await answer(page, '7'), 'key');
+  assert.equal(await storedFile(page, 'Kestrune.sav'), nativeSave);
+
   // A connection that stays closed: the game says so in a player's words, and what to do.
-  await page.keyboard.press('x');
-  await gameOver(page);
-  await afterAction(page, () => page.click('#play-again'));
-  await page.evaluate(() => (globalThis.closedStorage = true));
+  await nextGame(1000);
   assert.equal(await answer(page, '7'), 'line');
   assert.deepEqual((await screen(page)).slice(0, 6), [
     'Kestrune: could not save Kestrune.sav (the previous save is unchanged):',
