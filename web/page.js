@@ -198,13 +198,20 @@ function contentHeight() {
   return last ? last.bottom - screenElement.getBoundingClientRect().top : 0;
 }
 
+// A smaller window or visual viewport (an on-screen keyboard) moves the answer bar and the prompt
+// into view; a pinch zoom leaves both where they are.
 for (const target of [window, window.visualViewport].filter(Boolean)) {
   target.addEventListener('resize', () => {
+    if (zoomed()) return;
     placeDock();
-    if (!zoomed()) bringPromptIntoView();
+    bringPromptIntoView();
   });
 }
-if (window.visualViewport) window.visualViewport.addEventListener('scroll', placeDock);
+if (window.visualViewport) {
+  window.visualViewport.addEventListener('scroll', () => {
+    if (!zoomed()) placeDock();
+  });
+}
 
 function waitFor(mode) {
   return new Promise((resolve) => {
@@ -270,12 +277,11 @@ sendButton.addEventListener('click', (event) => {
   if (!tapMeant(event)) event.preventDefault();
 });
 
-// A tap on Send leaves the focus, and a phone's keyboard, in the answer field.
-for (const type of ['pointerdown', 'mousedown']) {
-  sendButton.addEventListener(type, (event) => {
-    if (document.activeElement === answerField) event.preventDefault();
-  });
-}
+// A tap on Send leaves the focus, and a phone's keyboard, in the answer field: the press that
+// would move the focus to the button (mousedown, which a tap makes too) does nothing.
+sendButton.addEventListener('mousedown', (event) => {
+  if (document.activeElement === answerField) event.preventDefault();
+});
 
 // A tap on a choice answers with its number; a tap anywhere else on the screen ends a pause,
 // unless it ends a selection of text.

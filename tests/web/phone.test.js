@@ -208,21 +208,28 @@ test('the prompt stays above the answer bar when the keyboard opens, and the fie
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
   assert.equal(await promptHidden(page), false, 'the window shrinks');
 
-  // The creature's four numbers, each typed and sent with a tap on Send: the field keeps the focus
-  // (and a phone its keyboard) while the game asks for more; the menu after them takes it back.
+  // The creature's four numbers, each typed and sent with Send: the field keeps the focus (and a
+  // phone its keyboard) while the game asks for more; the menu after them takes it back. Send is
+  // tapped, or pressed with a mouse, which would take the focus as a phone's tap on a button does.
   await answer(page, '5');
   await answer(page, '4');
   const focused = () => page.evaluate(() => document.activeElement.id);
-  for (const [number, next] of [
-    ['1', 'Enter attack: '],
-    ['2', 'Enter defense: '],
-    ['1', 'Enter max hp: '],
-    ['1', 'Your choice: '],
+  // Each time the field lets go of the focus, a phone closes its keyboard.
+  await page.$eval('#answer', (field) => {
+    globalThis.fieldLeft = 0;
+    field.addEventListener('blur', () => globalThis.fieldLeft++);
+  });
+  for (const [number, next, press] of [
+    ['1', 'Enter attack: ', () => page.tap('#send')],
+    ['2', 'Enter defense: ', () => page.click('#send')],
+    ['1', 'Enter max hp: ', () => page.tap('#send')],
+    ['1', 'Your choice: ', () => page.click('#send')],
   ]) {
     assert.equal(await focused(), 'answer', `before ${next}`);
+    assert.equal(await page.evaluate(() => globalThis.fieldLeft), 0, `before ${next}`);
     await page.keyboard.type(number);
     await waitOutDoubleTap(page);
-    await afterAction(page, () => page.tap('#send'));
+    await afterAction(page, press);
     assert.ok((await rawScreen(page)).endsWith(next), next);
     assert.equal(await promptHidden(page), false, next);
   }
@@ -240,14 +247,30 @@ test('the prompt stays above the answer bar when the keyboard opens, and the fie
   await openGame(other, address, { clock: seed });
   await pressKey(other);
   await other.tap('#answer');
-  await other.evaluate(() => {
-    globalThis.testViewport.height = 420;
-    globalThis.testViewport.dispatchEvent(new Event('resize'));
-    return new Promise((resolve) => requestAnimationFrame(resolve));
-  });
+  // The visual viewport becomes `view`, with the event that the browser sends; resolves to where
+  // the answer bar then ends and how far the page is scrolled.
+  const moveView = (view, type) =>
+    other.evaluate(
+      (values, name) => {
+        Object.assign(globalThis.testViewport, values);
+        globalThis.testViewport.dispatchEvent(new Event(name));
+        return new Promise((resolve) =>
+          requestAnimationFrame(() => resolve([document.getElementById('dock').getBoundingClientRect().bottom, scrollY])),
+        );
+      },
+      view,
+      type,
+    );
+  const [dock] = await moveView({ height: 420 }, 'resize');
   assert.equal(await promptHidden(other), false, 'the visual viewport shrinks');
-  const dock = await other.$eval('#dock', (element) => element.getBoundingClientRect().bottom);
   assert.ok(Math.abs(dock - 420) < 1, `the answer bar ends at ${dock}, not over the keyboard`);
+  // The keyboard's view scrolled down the page: the answer bar follows it.
+  const [followed, scrolled] = await moveView({ offsetTop: 100 }, 'scroll');
+  assert.ok(Math.abs(followed - 520) < 1, `the answer bar ends at ${followed}`);
+  // A pinch zoom is the player's own view: neither the bar nor the page moves.
+  const [zoomedDock, zoomedScroll] = await moveView({ scale: 2, offsetTop: 300, height: 210 }, 'resize');
+  assert.deepEqual([zoomedDock, zoomedScroll], [followed, scrolled]);
+  assert.deepEqual(await moveView({ offsetTop: 400 }, 'scroll'), [followed, scrolled]);
 });
 
 test('a tap answers once: not the second tap of a double tap, nor one begun before its screen showed', async (t) => {
@@ -372,7 +395,8 @@ test('at 400 % zoom the screen keeps two thirds of the window, and the save file
       const dock = document.getElementById('dock').getBoundingClientRect();
       return Math.min(screen.bottom, dock.top) - Math.max(screen.top, 0);
     });
-  for (const step of ['6', '5', '3']) {
+  // Long screens, and a short one (the creature's first number), whose end is high on the page.
+  for (const step of ['6', '5', '3', '4']) {
     await answer(page, step);
     assert.ok((await shown()) >= (256 * 2) / 3, `after ${step}: ${await shown()} px of the screen`);
     assert.equal(await promptHidden(page), false, `after ${step}`);
