@@ -338,6 +338,10 @@ test('the text size is remembered across visits, from the first paint', async (t
   await page.click('#smaller');
   await page.click('#smaller');
   assert.equal(await size(), '14px');
+  // A size kept by a visit before sizes followed the browser's font was in pixels.
+  await page.evaluate(() => localStorage.setItem('kestrune.textSize', '22'));
+  await reload(page);
+  assert.equal(await size(), '22px');
 });
 
 test('leaving with unsaved progress asks first; after Save and quit it does not', async (t) => {

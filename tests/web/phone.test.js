@@ -466,6 +466,11 @@ test('the earlier screens can be read again and the transcript downloaded, and n
   await answer(page, lines[4]);
   const after = await page.$$eval('#earlier-screens .earlier-screen', (items) => items.length);
   assert.equal(after, native.length);
+  // 120 answers typed ahead on one line: the view keeps the latest 100 screens.
+  await answer(page, '6 '.repeat(120));
+  const numbers = await page.$$eval('#earlier-screens h3', (headings) => headings.map((heading) => heading.textContent));
+  const count = native.length + 120;
+  assert.deepEqual(numbers, Array.from({ length: 100 }, (_, index) => `Screen ${count - 99 + index}`));
   await page.click('#earlier-toggle');
   assert.equal(await page.$('#earlier-screens .earlier-screen'), null);
 });
