@@ -84,7 +84,9 @@ byId('larger').addEventListener('click', () => changeTextSize(1));
 // ---- The header's panels: the save file, and the earlier screens. A toggle shows or hides its
 // panel, which sits above the screen.
 
-function togglePanel(toggle, open = toggle.getAttribute('aria-expanded') !== 'true') {
+// Returns whether the panel is open now.
+function togglePanel(toggle) {
+  const open = toggle.getAttribute('aria-expanded') !== 'true';
   toggle.setAttribute('aria-expanded', String(open));
   byId(toggle.getAttribute('aria-controls')).hidden = !open;
   return open;
@@ -604,21 +606,26 @@ function forgetEarlierScreens() {
 function showEarlierScreens() {
   const all = screen.earlier;
   for (let index = Math.max(earlierShown, all.length - earlierLimit); index < all.length; index++) {
-    const number = document.createElement('h3');
-    number.className = 'screen-number';
-    number.textContent = `Screen ${index + 1}`;
-    const text = document.createElement('div');
-    text.className = 'screen-text';
-    const drawn = drawLines(all[index]);
-    text.style.setProperty('--drawing-columns', String(drawn.drawingColumns));
-    text.append(drawn.fragment);
-    const item = document.createElement('section');
-    item.className = 'earlier-screen';
-    item.append(number, text);
-    earlierScreens.append(item);
+    earlierScreens.append(earlierScreen(all[index], index + 1));
   }
   earlierShown = all.length;
   while (earlierScreens.childElementCount > earlierLimit) earlierScreens.firstElementChild.remove();
+}
+
+// Screen `number` of the game, read-only: laid out as the screen lays it out, without buttons.
+function earlierScreen(lines, number) {
+  const heading = document.createElement('h3');
+  heading.className = 'screen-number';
+  heading.textContent = `Screen ${number}`;
+  const text = document.createElement('div');
+  text.className = 'screen-text';
+  const drawn = drawLines(lines);
+  text.style.setProperty('--drawing-columns', String(drawn.drawingColumns));
+  text.append(drawn.fragment);
+  const item = document.createElement('section');
+  item.className = 'earlier-screen';
+  item.append(heading, text);
+  return item;
 }
 
 byId('transcript').addEventListener('click', () => {

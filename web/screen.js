@@ -28,13 +28,13 @@ const linesBetweenMenuAndPrompt = 3;
 // Between two screens in the transcript.
 const transcriptSeparator = `\n${'='.repeat(80)}\n`;
 
-export function columns(line) {
+function columns(line) {
   let column = 0;
   for (const character of line) column = character === '\t' ? (Math.floor(column / 8) + 1) * 8 : column + 1;
   return column;
 }
 
-export const isDrawing = (line) => line.endsWith(' ') && columns(line) === drawingColumns;
+const isDrawing = (line) => line.endsWith(' ') && columns(line) === drawingColumns;
 
 function choiceNumber(line) {
   const match = menuLine.exec(line) || championRow.exec(line);
@@ -44,7 +44,7 @@ function choiceNumber(line) {
 // What a line is, for its layout: 'drawing', 'board' (a line of the rules board), 'blank',
 // 'choice' (a menu line or a champion's row, whether or not it answers the current prompt) or
 // 'text' (prose, the stats block, prompts and the player's answers).
-export function lineKind(line) {
+function lineKind(line) {
   if (isDrawing(line)) return 'drawing';
   if (boardLine.test(line)) return 'board';
   if (line.trim() === '') return 'blank';
@@ -71,7 +71,7 @@ const prose = (line) => (lineKind(line) === 'board' ? boardParts(line)[1] : line
 // otherwise: a capital for a new sentence, a field of the stats block ("Attack: 2") or a prompt,
 // a digit for a menu line, a quote, a space for a monster's caption. A prompt ends in a space,
 // so an answer typed on the line after it stays a line of its own.
-export function continues(line, next) {
+function continues(line, next) {
   const kind = lineKind(line);
   if ((kind !== 'text' && kind !== 'board') || lineKind(next) !== kind) return false;
   return /\S$/.test(prose(line)) && /^[a-z]/.test(prose(next));
@@ -89,7 +89,7 @@ function menuAbovePrompt(lines) {
 }
 
 // The screen's lines as the page lays them out: a list of blocks, each { type, lines } with the
-// indexes of its lines. Types: 'drawing' (lines of drawings, with the blank lines among them),
+// indexes of its lines. Types: 'drawing' (lines of drawings, whose own blank lines are padded too),
 // 'board' (the rules board; its `parts` are blocks of type 'title', 'border' and 'rule'), 'menu'
 // (the choice lines that answer the prompt, only when `menu` lists them) and 'paragraph' (a line
 // of its own, or lines of prose that continue one another).
@@ -125,7 +125,7 @@ function boardBlocks(lines, indexes) {
 
 // What a screen reader is told of lines: drawings as one word, the board without its frame, and
 // the lines of a paragraph as one line.
-export function spokenText(lines) {
+function spokenText(lines) {
   const spoken = [];
   for (const block of layout(lines)) {
     if (block.type === 'drawing') {
@@ -147,7 +147,8 @@ const screenText = (lines) => lines.map(lineText).join('\n');
 
 // Draws `lines` (each a list of pieces { text, error }) into a fragment, whose text is exactly
 // theirs; with `choices`, the game waits for a line and the prompt's choices are buttons.
-// Returns { fragment, choices } with the number of buttons.
+// Returns { fragment, choices, drawingColumns }: the number of buttons, and the width in columns
+// that the screen's drawings are scaled to fit (the screen's --drawing-columns).
 export function drawLines(lines, choices = false) {
   const texts = lines.map(lineText);
   const menu = choices ? menuAbovePrompt(texts) : [];
@@ -322,7 +323,7 @@ export class Screen {
     return this.lines.map(lineText);
   }
 
-  // The whole game so far as text: each screen, earlier ones first, under a line of "=".
+  // The whole game so far as text: its screens in order, parted by lines of "=".
   transcript() {
     return [...this.earlier, this.lines].map(screenText).join(transcriptSeparator) + '\n';
   }

@@ -264,7 +264,7 @@ test('screen readers: the text is in the accessibility tree, drawings are labell
   assert.equal(await page.$eval('#announce', (region) => region.getAttribute('aria-live')), 'polite');
 });
 
-test('axe-core finds no serious or critical fault on any kind of screen, with the panels open, or at the end', async (t) => {
+test('axe-core finds no serious or critical fault on any kind of screen, the panels open, or at the end', async (t) => {
   const browser = await launchBrowser(t);
   for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844, isMobile: true, hasTouch: true }]) {
     const page = await (await browser.createBrowserContext()).newPage();
@@ -486,7 +486,9 @@ test('a new build whose offline copy fails part-way leaves the old one playing o
     await registration.update().catch(() => {});
     const worker = registration.installing;
     if (!worker) return 'nothing to install';
-    await new Promise((resolve) => worker.addEventListener('statechange', () => worker.state === 'redundant' && resolve()));
+    await new Promise((resolve) =>
+      worker.addEventListener('statechange', () => worker.state === 'redundant' && resolve()),
+    );
     return worker.state;
   });
   assert.equal(installed, 'redundant');
@@ -498,13 +500,15 @@ test('a new build whose offline copy fails part-way leaves the old one playing o
   assert.match(await screenText(page), /^Kestrune v0\.9\n|^Save file checksum incorrect/);
 });
 
-test('opened from disk, the page says that it must be served; without JavaScript, only how to turn it on', async (t) => {
+test('opened from disk the page says that it must be served; without JavaScript, how to turn it on', async (t) => {
   const page = await (await launchBrowser(t)).newPage();
   await page.goto(`file://${path.join(root, 'build/web/index.html')}`);
   assert.match(await rawScreen(page), /^Kestrune cannot run from a file on your disk: .* python3 -m http\.server/);
   // None of the controls that only a game answers is shown.
   const shownControls = () =>
-    page.$$eval('button, input', (all) => all.filter((element) => element.checkVisibility()).map((element) => element.id));
+    page.$$eval('button, input', (all) =>
+      all.filter((element) => element.checkVisibility()).map((element) => element.id),
+    );
   assert.deepEqual(await shownControls(), []);
   // Without JavaScript the page shows its title and what to do, and nothing else.
   await page.setJavaScriptEnabled(false);

@@ -107,7 +107,7 @@ test('a 320-px phone at every text size: every word of every kind of screen is i
   assert.deepEqual(sizes, [14, 16, 18, 20, 22, 24]);
 });
 
-test('a narrow screen draws the rules board\'s frame itself; a screen of 80 columns shows the game\'s own', async (t) => {
+test("a narrow screen draws the rules board's frame itself; one of 80 columns shows the game's own", async (t) => {
   const frame = /^[|/\\*+<>-]{2,}/;
   const browser = await launchBrowser(t);
   for (const [width, height, drawn] of [
@@ -255,7 +255,9 @@ test('the prompt stays above the answer bar when the keyboard opens, and the fie
         Object.assign(globalThis.testViewport, values);
         globalThis.testViewport.dispatchEvent(new Event(name));
         return new Promise((resolve) =>
-          requestAnimationFrame(() => resolve([document.getElementById('dock').getBoundingClientRect().bottom, scrollY])),
+          requestAnimationFrame(() => {
+            resolve([document.getElementById('dock').getBoundingClientRect().bottom, scrollY]);
+          }),
         );
       },
       view,
@@ -320,7 +322,10 @@ test('a tap answers once: not the second tap of a double tap, nor one begun befo
   // A pressed choice shows it, with no flash of the browser's own.
   const choice = await page.$('#screen .choice[data-answer="1"]');
   const looks = () =>
-    choice.evaluate((element) => [getComputedStyle(element).backgroundColor, getComputedStyle(element).webkitTapHighlightColor]);
+    choice.evaluate((element) => {
+      const style = getComputedStyle(element);
+      return [style.backgroundColor, style.webkitTapHighlightColor];
+    });
   const [normal, highlight] = await looks();
   assert.equal(highlight, 'rgba(0, 0, 0, 0)');
   const box = await choice.boundingBox();
@@ -330,7 +335,7 @@ test('a tap answers once: not the second tap of a double tap, nor one begun befo
   await page.mouse.up();
 });
 
-test('the end of a game: a panel in view says that it is over and saved, with Play again and Download save', async (t) => {
+test('the end of a game: a panel in view says it is over and saved, with Play again and Download save', async (t) => {
   for (const viewport of [
     { width: 320, height: 640 },
     { width: 390, height: 844 },
@@ -366,7 +371,7 @@ test('the end of a game: a panel in view says that it is over and saved, with Pl
   }
 });
 
-test("sizes follow the browser's font size: at 200 % the answer bar takes at most a quarter of the window", async (t) => {
+test("sizes follow the browser's font size: at 200 % the answer bar takes a quarter of the window", async (t) => {
   const page = await phonePage(t, { width: 390, height: 844 });
   const session = await page.createCDPSession();
   await session.send('Page.setFontSizes', { fontSizes: { standard: 32, fixed: 26 } });
@@ -443,7 +448,8 @@ test('the earlier screens can be read again and the transcript downloaded, and n
   const before = await state();
 
   // The earlier screens of the native game with the same seed and answers, each read-only.
-  const native = screensOf(runNative(seededGame, [String(seed)], scratchDirectory(t), lines.slice(0, 4).join('\n') + '\n').out);
+  const typed = lines.slice(0, 4).map((line) => `${line}\n`).join('');
+  const native = screensOf(runNative(seededGame, [String(seed)], scratchDirectory(t), typed).out);
   await page.click('#earlier-toggle');
   const earlier = await page.$$eval('#earlier-screens .earlier-screen', (items) =>
     items.map((item) => [item.querySelector('h3').textContent, item.querySelector('.screen-text').textContent]),
@@ -468,7 +474,9 @@ test('the earlier screens can be read again and the transcript downloaded, and n
   assert.equal(after, native.length);
   // 120 answers typed ahead on one line: the view keeps the latest 100 screens.
   await answer(page, '6 '.repeat(120));
-  const numbers = await page.$$eval('#earlier-screens h3', (headings) => headings.map((heading) => heading.textContent));
+  const numbers = await page.$$eval('#earlier-screens h3', (headings) =>
+    headings.map((heading) => heading.textContent),
+  );
   const count = native.length + 120;
   assert.deepEqual(numbers, Array.from({ length: 100 }, (_, index) => `Screen ${count - 99 + index}`));
   await page.click('#earlier-toggle');

@@ -141,7 +141,10 @@ const screens = [
   [
     'the weapons store, with "1=yes 2=no" above the prompt',
     'Current weapon level:',
-    ["Looking around at the weapons, you see a sign on the counter: 'We will make your weapon better for only 100 gold pieces."],
+    [
+      "Looking around at the weapons, you see a sign on the counter: 'We will make your weapon better for only 100 " +
+        'gold pieces.',
+    ],
   ],
   [
     'the armor store',
@@ -172,7 +175,11 @@ const screens = [
   ["the champions' list, each row a line of its own", 'Battle which enemy?', []],
   ["the creature's four numbers", 'Enter max hp: 1', []],
   ['the creature as entered', 'Max hp:  1', []],
-  ['a fight begins: the banner, and a monster under it', '< - Battle! - >', ['[drawing of 3 lines]', '[drawing of 2 lines]']],
+  [
+    'a fight begins: the banner, and a monster under it',
+    '< - Battle! - >',
+    ['[drawing of 3 lines]', '[drawing of 2 lines]'],
+  ],
   ['a turn of a fight', 'What do you do?', []],
   ['the forest', 'Go back to the village.', [forest]],
   ["the healer's hut", 'kettle and begins to speak', [healer]],
