@@ -3,7 +3,8 @@
 // visit, each figure against its goal: the bytes of a first visit (its service worker's copy
 // included), the time to the game's first screen on this machine and on a slow link through a
 // compressing server, the time from a key to the next screen, the layout shift while the page
-// loads, and Lighthouse's performance and accessibility scores on its phone profile. Run by
+// loads (on a desktop, and on phones 320, 360 and 390 px wide over the slow link), and
+// Lighthouse's performance and accessibility scores on its phone profile. Run by
 // bench/web-measure.sh, which installs the pinned Lighthouse (bench/package-lock.json).
 // Usage: node bench/web_measure.js [--quick]   (--quick: one run of each, only to check that it all works)
 import lighthouse from 'lighthouse';
@@ -13,10 +14,12 @@ import { launchBrowser, openGame, pressKey, startServer } from '../tests/web/sup
 const quick = process.argv[2] === '--quick';
 const runs = quick ? 1 : 7;
 const answers = 20;
-const goals = { bytes: 550000, local: 1000, slow: 1500, key: 16, shift: 0.1, performance: 90, accessibility: 100 };
+const goals = { bytes: 550000, local: 1000, slow: 1500, key: 16, shift: 0.05, performance: 90, accessibility: 100 };
 // A slow mobile link, as Lighthouse's phone profile has it: 1.6 Mbit/s down, 750 kbit/s up, 150 ms.
 const slowLink = { offline: false, latency: 150, downloadThroughput: 1600000 / 8, uploadThroughput: 750000 / 8 };
-const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+const phone = (width, height) => ({ width, height, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+// The narrowest phones whose layout shift is measured beside the 390×844 one of the timed visits.
+const narrowPhones = [phone(320, 640), phone(360, 640)];
 const desktop = { width: 1280, height: 800 };
 
 // In the page, before any of its scripts: the moment the game's first screen is complete (the
@@ -138,7 +141,7 @@ try {
   console.log(`median ${median(times).toFixed(0)} ms, slowest ${slowest.toFixed(0)} ms: ` +
     `goal within ${goals.local} ms (${verdict(slowest <= goals.local)})`);
 
-  const slow = await repeat(runs, () => visit(compressing, { viewport: phone, link: slowLink }));
+  const slow = await repeat(runs, () => visit(compressing, { viewport: phone(390, 844), link: slowLink }));
   const slowTimes = slow.map((result) => result.milliseconds);
   console.log(`\n== the same on a phone at 1.6 Mbit/s with 150 ms latency, compressed (${slow[0].bytes} bytes)`);
   console.log(`runs: ${milliseconds(slowTimes)} ms`);
@@ -152,10 +155,22 @@ try {
   console.log(`the first frame after it: median ${median(frames).toFixed(1)} ms, slowest ` +
     `${Math.max(...frames).toFixed(1)} ms: goal one frame, ${goals.key} ms (${verdict(median(frames) <= goals.key)})`);
 
-  const shifts = [...local, ...slow].map((result) => result.shift);
-  const worst = Math.max(...shifts);
-  console.log(`\n== layout shift while the page loads, ${shifts.length} visits (desktop; the phone on the slow link)`);
-  console.log(`largest ${worst.toFixed(3)}: goal below ${goals.shift} (${verdict(worst < goals.shift)})`);
+  const shifts = [
+    ['the desktop, 1280 px', local],
+    ['a phone, 390 px, on the slow link', slow],
+  ];
+  for (const viewport of narrowPhones) {
+    const visits = await repeat(quick ? 1 : 3, () => visit(compressing, { viewport, link: slowLink }));
+    shifts.push([`a phone, ${viewport.width} px, on the slow link`, visits]);
+  }
+  console.log('\n== layout shift while the page loads, up to a second after the first screen');
+  let worst = 0;
+  for (const [where, visits] of shifts) {
+    const largest = Math.max(...visits.map((result) => result.shift));
+    worst = Math.max(worst, largest);
+    console.log(`${where}: largest ${largest.toFixed(3)} of ${visits.length} visits`);
+  }
+  console.log(`largest of all ${worst.toFixed(3)}: goal below ${goals.shift} (${verdict(worst < goals.shift)})`);
 
   const scores = await repeat(quick ? 1 : 3, () => lighthouseScores(compressing));
   const performance = median(scores.map((score) => score.performance));

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The browser tests: builds the site and its fixed-clock twin (tools/web-build.sh --test-site) and
 # the native game they compare with (build/test), installs Chromium and the pinned puppeteer-core
-# where missing, and runs tests/web/browser.test.js and devices.test.js with node's test runner.
+# where missing, and runs the tests of tests/web with node's test runner: the screen's model
+# (screen.test.js), then the page in Chromium (browser, devices and phone).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh" --tests --web --browser
@@ -10,4 +11,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 (cd "$root" && cmake --preset test >/dev/null && cmake --build --preset test -j "$(nproc)" --target kestrune kestrune_seeded >/dev/null)
 cd "$root/tests/web"
 npm ci --no-audit --no-fund --loglevel=error >/dev/null
-node --test --test-concurrency=1 browser.test.js devices.test.js
+node --test --test-concurrency=1 screen.test.js browser.test.js devices.test.js phone.test.js

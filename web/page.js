@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The page around the game: its screen and the answer field, the keyboard and taps, one game per
-// browser profile, the save file's buttons, the page's settings, and the offline copy. No rule of
-// the game is here.
-import { Screen } from './screen.js';
+// The page around the game: its screen and the answer bar, the keyboard and taps, the focus and
+// the window's size, one game per browser profile, the save file's panel, the earlier screens and
+// the transcript, the page's settings, and the offline copy. No rule of the game is here.
+import { Screen, drawLines } from './screen.js';
 
 // One game per browser profile: the tab that holds this lock plays, until it closes. It is asked
 // for before the game is loaded, because a browser takes a moment to grant it.
@@ -29,19 +29,28 @@ const compiledGame = WebAssembly.compileStreaming(fetch('kestrune.wasm')).catch(
 compiledGame.catch(() => {}); // a failure is reported when a game starts
 const gameLoader = import('./kestrune.js');
 
+const byId = (id) => document.getElementById(id);
 const page = document.querySelector('main');
-const screenElement = document.getElementById('screen');
-const statusLine = document.getElementById('status');
-const announcer = document.getElementById('announce');
-const answerBar = document.getElementById('answer-bar');
-const answerField = document.getElementById('answer');
-const sendButton = document.getElementById('send');
-const playAgainButton = document.getElementById('play-again');
-const saveInfo = document.getElementById('save-info');
-const downloadButton = document.getElementById('download');
-const loadButton = document.getElementById('load');
-const loadFile = document.getElementById('load-file');
-const keptList = document.getElementById('kept');
+const header = document.querySelector('header');
+const screenElement = byId('screen');
+const statusLine = byId('status');
+const announcer = byId('announce');
+const dock = byId('dock');
+const answerBar = byId('answer-bar');
+const answerField = byId('answer');
+const sendButton = byId('send');
+const sendLabel = byId('send-label');
+const gameOverPanel = byId('game-over');
+const gameOverHeading = byId('game-over-heading');
+const gameOverText = byId('game-over-text');
+const playAgainButton = byId('play-again');
+const saveInfo = byId('save-info');
+const downloadButtons = document.querySelectorAll('.download');
+const loadButton = byId('load');
+const loadFile = byId('load-file');
+const keptList = byId('kept');
+const earlierPanel = byId('earlier');
+const earlierScreens = byId('earlier-screens');
 
 // A real save holds 38 numbers; anything much larger is not one (core/save_file.hpp).
 const largestSave = 64 * 1024;
@@ -50,25 +59,50 @@ function say(text) {
   statusLine.textContent = text;
 }
 
-// ---- Settings, kept across visits: the text size (applied before the first paint by index.html).
+// ---- Settings, kept across visits: the text size, a multiple of the browser's font size
+// (applied before the first paint by index.html).
 
-const textSizes = [14, 16, 18, 20, 22, 24];
+const textScales = [0.875, 1, 1.125, 1.25, 1.375, 1.5];
 const textSizeKey = 'kestrune.textSize';
 
 function changeTextSize(step) {
-  const current = parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--text-size')) || 16;
-  const index = textSizes.findIndex((size) => size >= current);
-  const size = textSizes[Math.min(textSizes.length - 1, Math.max(0, (index < 0 ? 1 : index) + step))];
-  document.documentElement.style.setProperty('--text-size', `${size}px`);
+  const root = document.documentElement;
+  const current = parseFloat(getComputedStyle(root).getPropertyValue('--text-scale')) || 1;
+  const index = textScales.findIndex((scale) => scale >= current - 0.001);
+  const scale = textScales[Math.min(textScales.length - 1, Math.max(0, (index < 0 ? 1 : index) + step))];
+  root.style.setProperty('--text-scale', String(scale));
   try {
-    localStorage.setItem(textSizeKey, String(size));
+    localStorage.setItem(textSizeKey, String(scale));
   } catch (refused) {
     // Storage turned off: the size lasts for this visit.
   }
   bringPromptIntoView();
 }
-document.getElementById('smaller').addEventListener('click', () => changeTextSize(-1));
-document.getElementById('larger').addEventListener('click', () => changeTextSize(1));
+byId('smaller').addEventListener('click', () => changeTextSize(-1));
+byId('larger').addEventListener('click', () => changeTextSize(1));
+
+// ---- The header's panels: the save file, and the earlier screens. A toggle shows or hides its
+// panel, which sits above the screen.
+
+// Returns whether the panel is open now.
+function togglePanel(toggle) {
+  const open = toggle.getAttribute('aria-expanded') !== 'true';
+  toggle.setAttribute('aria-expanded', String(open));
+  byId(toggle.getAttribute('aria-controls')).hidden = !open;
+  return open;
+}
+
+byId('saves-toggle').addEventListener('click', (event) => togglePanel(event.currentTarget));
+
+byId('earlier-toggle').addEventListener('click', (event) => {
+  const open = togglePanel(event.currentTarget);
+  forgetEarlierScreens();
+  if (!open) return;
+  showEarlierScreens();
+  // The latest of them at the top of the window, right above the screen it came before.
+  const latest = earlierScreens.lastElementChild;
+  if (latest) latest.scrollIntoView({ block: 'start' });
+});
 
 // ---- The screen and what the game waits for.
 
@@ -81,6 +115,8 @@ const input = { mode: 'off', settle: null, queued: [], newWait: false };
 let waits = 0;
 let refreshQueued = false;
 
+const waiting = () => input.mode === 'line' || input.mode === 'key';
+
 // The screen is drawn once the game has written all it had to say: the game's output reaches
 // the page in a microtask queued before the one that this queues.
 function queueRefresh() {
@@ -92,39 +128,91 @@ function queueRefresh() {
 function refresh() {
   refreshQueued = false;
   if (!game) return;
-  screen.render(input.mode === 'line');
+  const choices = screen.render(input.mode === 'line');
   screenElement.classList.toggle('pause', input.mode === 'key');
-  const waiting = input.mode === 'line' || input.mode === 'key';
   answerField.disabled = sendButton.disabled = input.mode === 'off';
   answerField.placeholder = input.mode === 'key' ? 'Any key' : '';
-  sendButton.textContent = input.mode === 'key' ? 'Continue' : 'Send';
+  sendLabel.textContent = input.mode === 'key' ? 'Continue' : 'Send';
+  if (!earlierPanel.hidden) showEarlierScreens();
   // data-waiting and data-waits tell the browser tests that a screen is complete.
-  if (waiting && input.newWait) {
+  if (waiting() && input.newWait) {
     input.newWait = false;
+    taps.shown = performance.now();
     page.dataset.waits = String(++waits);
     if (waits === 1) registerOfflineCopy();
     const spoken = screen.spokenUpdate();
     if (spoken) announcer.textContent = spoken;
+    placeFocus(input.mode === 'line' && choices === 0);
     bringPromptIntoView();
   }
   page.dataset.waiting = input.mode === 'off' ? 'idle' : input.mode;
 }
 
-// The end of the screen, where the prompt is, just above the answer bar; or the page's top when
-// all of it fits.
+// After an answer the focus goes where the next one is given, never to the page's body: to the
+// answer field when the game asks for a number that no choice on the screen gives (so a phone's
+// keyboard stays open), else to the screen, whose choices Tab reaches next. A focus that the
+// player took elsewhere (the header, a panel) stays there.
+function placeFocus(numberAsked) {
+  const active = document.activeElement;
+  const answering = !active || active === document.body || active === answerField || screenElement.contains(active);
+  if (!answering) return;
+  (numberAsked ? answerField : screenElement).focus({ preventScroll: true });
+}
+
+// Whether the player has pinch-zoomed the page: the view is then the player's to move.
+function zoomed() {
+  return Boolean(window.visualViewport) && Math.abs(window.visualViewport.scale - 1) >= 0.01;
+}
+
+// The bottom of what the player sees of the window, in the page's coordinates: a phone's
+// on-screen keyboard makes the window smaller on some systems and only the visual viewport on
+// others.
+function visibleBottom() {
+  const view = window.visualViewport;
+  return view && !zoomed() ? view.offsetTop + view.height : window.innerHeight;
+}
+
+// Keeps the answer bar above a keyboard that covers the bottom of the window.
+function placeDock() {
+  const covered = Math.max(0, Math.round(window.innerHeight - visibleBottom()));
+  document.documentElement.style.setProperty('--keyboard-inset', `${covered}px`);
+}
+
+// Scrolls so that the end of the screen, where the prompt is, is just above the answer bar, or
+// the page's top shows when all of it fits. A header that takes more than a sixth of what the
+// player sees (a short window, a large zoom, an open keyboard) scrolls away to leave the screen
+// the room.
 function bringPromptIntoView() {
-  if (input.mode !== 'line' && input.mode !== 'key') return;
-  const end = screenElement.getBoundingClientRect().top + window.scrollY + contentHeight();
-  window.scrollTo(0, Math.max(0, end + 8 - (window.innerHeight - answerBar.offsetHeight)));
+  if (!waiting()) return;
+  const screenTop = screenElement.getBoundingClientRect().top + window.scrollY;
+  const promptEnd = screenTop + contentHeight();
+  const room = visibleBottom() - dock.offsetHeight - 8;
+  const floor = header.offsetHeight > visibleBottom() / 6 ? screenTop : 0;
+  window.scrollTo(0, Math.max(floor, promptEnd - room));
 }
 
 // The height of the screen's text, which can be less than the screen's least height.
 function contentHeight() {
   const range = document.createRange();
   range.selectNodeContents(screenElement);
-  const rects = range.getClientRects();
+  const rects = [...range.getClientRects()].filter((rect) => rect.height > 0);
   const last = rects[rects.length - 1];
   return last ? last.bottom - screenElement.getBoundingClientRect().top : 0;
+}
+
+// A smaller window or visual viewport (an on-screen keyboard) moves the answer bar and the prompt
+// into view; a pinch zoom leaves both where they are.
+for (const target of [window, window.visualViewport].filter(Boolean)) {
+  target.addEventListener('resize', () => {
+    if (zoomed()) return;
+    placeDock();
+    bringPromptIntoView();
+  });
+}
+if (window.visualViewport) {
+  window.visualViewport.addEventListener('scroll', () => {
+    if (!zoomed()) placeDock();
+  });
 }
 
 function waitFor(mode) {
@@ -145,12 +233,15 @@ function settle(value) {
   resolve(value);
 }
 
-// A line for the game (without its newline): echoed as a terminal echoes it; a pause takes it as
-// its key.
-function answer(line) {
+// A line for the game (without its newline), given at `time` on the events' clock: echoed as a
+// terminal echoes it; a pause takes it as its key.
+function answer(line, time = performance.now()) {
   if (input.mode === 'idle') {
     input.queued.push(line);
-  } else if (input.mode === 'key') {
+    return;
+  }
+  taps.answered = time;
+  if (input.mode === 'key') {
     settle(undefined);
   } else if (input.mode === 'line') {
     screen.write(`${line}\n`);
@@ -159,25 +250,50 @@ function answer(line) {
   }
 }
 
-function sendField() {
+function sendField(time) {
   const line = answerField.value;
   answerField.value = '';
-  answer(line);
+  answer(line, time);
+}
+
+// ---- Taps. The next screen appears under the finger, so a tap is answered only when it was
+// meant for the screen it lands on: not the second tap of a quick double tap (within
+// doubleTapTime of the previous answer), nor one that began before that screen was shown. The
+// times are the events' own. Keys are never held back.
+
+const doubleTapTime = 300;
+const taps = { shown: 0, answered: -Infinity, down: -Infinity };
+document.addEventListener('pointerdown', (event) => (taps.down = event.timeStamp), true);
+
+// Whether a click answers: one from the keyboard (detail 0) always does.
+function tapMeant(event) {
+  if (event.detail === 0) return true;
+  return taps.down >= taps.shown && event.timeStamp - taps.answered >= doubleTapTime;
 }
 
 answerBar.addEventListener('submit', (event) => {
   event.preventDefault();
-  sendField();
+  sendField(event.timeStamp);
+});
+sendButton.addEventListener('click', (event) => {
+  if (!tapMeant(event)) event.preventDefault();
+});
+
+// A tap on Send leaves the focus, and a phone's keyboard, in the answer field: the press that
+// would move the focus to the button (mousedown, which a tap makes too) does nothing.
+sendButton.addEventListener('mousedown', (event) => {
+  if (document.activeElement === answerField) event.preventDefault();
 });
 
 // A tap on a choice answers with its number; a tap anywhere else on the screen ends a pause,
 // unless it ends a selection of text.
 screenElement.addEventListener('click', (event) => {
+  if (!tapMeant(event)) return;
   const choice = event.target.closest('.choice');
   if (choice) {
-    if (input.mode === 'line') answer(choice.dataset.answer);
+    if (input.mode === 'line') answer(choice.dataset.answer, event.timeStamp);
   } else if (input.mode === 'key' && document.getSelection().isCollapsed) {
-    answer('');
+    answer('', event.timeStamp);
   }
 });
 
@@ -185,7 +301,7 @@ screenElement.addEventListener('click', (event) => {
 answerField.addEventListener('beforeinput', (event) => {
   if (input.mode !== 'key') return;
   event.preventDefault();
-  answer('');
+  answer('', event.timeStamp);
 });
 answerField.addEventListener('input', () => {
   if (input.mode === 'key') answerField.value = '';
@@ -194,7 +310,7 @@ answerField.addEventListener('input', () => {
 // Keys that never answer: moving between controls, scrolling, the browser's own keys.
 const keysLeftAlone =
   /^(Tab|Shift|Control|Alt|AltGraph|Meta|CapsLock|NumLock|ScrollLock|Fn|ContextMenu|Unidentified|Dead|Process|Escape|Arrow\w+|Page\w+|Home|End|F\d+)$/;
-const controls = 'button, a, select, summary, textarea, input, [tabindex]';
+const controls = 'button, a, select, summary, textarea, input, [tabindex]:not(#screen)';
 
 // Typing a number anywhere answers the game. Enter and Space on a control reached with Tab work
 // that control; a pause takes any other key.
@@ -205,10 +321,10 @@ document.addEventListener('keydown', (event) => {
   if (onControl && (event.key === 'Enter' || event.key === ' ')) return;
   if (input.mode === 'key') {
     event.preventDefault();
-    answer('');
+    answer('', event.timeStamp);
   } else if (event.target !== answerField) {
     if (event.key === 'Enter') {
-      sendField();
+      sendField(event.timeStamp);
     } else if (event.key === 'Backspace') {
       answerField.value = answerField.value.slice(0, -1);
     } else if (event.key.length === 1) {
@@ -270,28 +386,38 @@ function makeModule(options) {
   });
 }
 
+// The dock shows the answer bar while a game is on, and at its end (`ending`: { heading, text })
+// the panel that says how it ended, with the focus on Play again.
+function showEnding(ending) {
+  answerBar.hidden = Boolean(ending);
+  gameOverPanel.hidden = !ending;
+  screenElement.classList.toggle('over', Boolean(ending));
+  if (!ending) return;
+  gameOverHeading.textContent = ending.heading;
+  gameOverText.textContent = ending.text;
+  playAgainButton.focus({ preventScroll: true });
+}
+
 async function startGame(saveToLoad) {
   const current = { module: null, playing: true };
   game = current;
   Object.assign(input, { mode: 'off', settle: null, queued: [], newWait: false });
-  playAgainButton.hidden = true;
-  sendButton.hidden = false;
+  showEnding(null);
   answerField.value = '';
-  screen.write('\x1b[H\x1b[2J\x1b[3J');
+  screen.reset();
+  forgetEarlierScreens();
   say(standingNote);
   const decoders = [new TextDecoder(), new TextDecoder()];
   // The end of this game, however it came: the page says how, and offers the next one.
-  const end = (text) => {
+  const end = (heading, text) => {
     if (game !== current) return;
     current.playing = false;
     Object.assign(input, { mode: 'off', settle: null, queued: [] });
     queueRefresh();
     noteProgress(false);
-    say(text);
-    sendButton.hidden = true;
-    playAgainButton.hidden = false;
-    playAgainButton.focus();
+    showEnding({ heading, text });
   };
+  const stopped = 'The game stopped';
   const never = new Promise(() => {});
   let module;
   try {
@@ -313,10 +439,10 @@ async function startGame(saveToLoad) {
       },
       // The game says why on its screen and goes on; Download save now gives what was not kept.
       onSaveNotKept: () => game === current && noteProgress(true, false),
-      onAbort: (reason) => end(`The game stopped on an internal error (${reason}); it was not saved.`),
+      onAbort: (reason) => end(stopped, `The game stopped on an internal error (${reason}); it was not saved.`),
     });
   } catch (error) {
-    end(`Kestrune could not start in this browser: ${(error && error.message) || error}.`);
+    end('Kestrune could not start', `Kestrune could not start in this browser: ${(error && error.message) || error}.`);
     return;
   }
   if (game !== current) return;
@@ -341,14 +467,14 @@ async function startGame(saveToLoad) {
   try {
     status = await module.play();
   } catch (error) {
-    end(`The game stopped on an internal error (${error}); it was not saved.`);
+    end(stopped, `The game stopped on an internal error (${error}); it was not saved.`);
     return;
   }
-  end(
-    status === 0
-      ? 'The game is over and your character is saved in this browser. Play again to go on with it.'
-      : 'The game stopped without saving (the reason is on the screen above).',
-  );
+  if (status === 0) {
+    end('The game is over', 'Your character is saved in this browser. Play again to go on with it.');
+  } else {
+    end(stopped, 'The game stopped without saving (the reason is on the screen above).');
+  }
 }
 
 playAgainButton.addEventListener('click', () => startGame(null));
@@ -363,9 +489,9 @@ async function checkSave(bytes) {
   return (await checker).checkSave(bytes);
 }
 
-function download(bytes, name) {
+function download(contents, name, type = 'application/octet-stream') {
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+  link.href = URL.createObjectURL(new Blob([contents], { type }));
   link.download = name;
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
@@ -382,20 +508,23 @@ async function keepStorage() {
 
 let describing = 0;
 
-// Says what Download save gives: the character as last saved, with its level and gold, and
-// whether the game on the screen has gone further since. Lists the kept copies.
+// Says what Download save gives: the character as last saved, with its level and gold (also in
+// the name of each Download save button), and whether the game on the screen has gone further
+// since. Lists the kept copies.
 async function describeSave() {
   const turn = ++describing;
   const module = game && game.module;
   const bytes = module && module.readSave();
   const copies = module ? module.keptCopies() : [];
   let text = 'No character is saved in this browser yet: the game saves it when you choose 7, Save and quit.';
+  let label = 'Download save';
   if (bytes) {
     const { loads, level, gold } = await checkSave(bytes).catch(() => ({ loads: false }));
     if (turn !== describing) return;
     if (!loads) {
       text = 'The file kept in this browser does not load in the game (it was changed or damaged). Download save gives it as it is.';
     } else {
+      label = `Download save (level ${level}, ${gold} gold)`;
       text =
         `Download save gives your character as last saved: level ${level}, ${gold} gold` +
         (module.savedInStorage() ? '.' : ', which this browser would not keep.');
@@ -406,6 +535,7 @@ async function describeSave() {
     }
   }
   saveInfo.textContent = text;
+  for (const button of downloadButtons) button.textContent = label;
   keptList.replaceChildren();
   if (copies.length > 0) {
     const note = document.createElement('p');
@@ -421,14 +551,16 @@ async function describeSave() {
   }
 }
 
-downloadButton.addEventListener('click', () => {
-  const bytes = game && game.module && game.module.readSave();
-  if (!bytes) {
-    say('There is no saved character yet: the game saves when you choose 7, Save and quit.');
-    return;
-  }
-  download(bytes, 'Kestrune.sav');
-});
+for (const button of downloadButtons) {
+  button.addEventListener('click', () => {
+    const bytes = game && game.module && game.module.readSave();
+    if (!bytes) {
+      say('There is no saved character yet: the game saves when you choose 7, Save and quit.');
+      return;
+    }
+    download(bytes, 'Kestrune.sav');
+  });
+}
 
 loadButton.addEventListener('click', () => loadFile.click());
 
@@ -457,6 +589,49 @@ loadFile.addEventListener('change', async () => {
   startGame(bytes);
 });
 
+// ---- The earlier screens of this game, read-only, and its transcript. Neither touches the game.
+
+// The view shows at most this many of the latest; the transcript has them all.
+const earlierLimit = 100;
+// How many of the game's earlier screens the view has been given.
+let earlierShown = 0;
+
+// Empties the view, for a new game or until it is opened again.
+function forgetEarlierScreens() {
+  earlierScreens.replaceChildren();
+  earlierShown = 0;
+}
+
+// Adds the screens cleared since the view was last brought up to date.
+function showEarlierScreens() {
+  const all = screen.earlier;
+  for (let index = Math.max(earlierShown, all.length - earlierLimit); index < all.length; index++) {
+    earlierScreens.append(earlierScreen(all[index], index + 1));
+  }
+  earlierShown = all.length;
+  while (earlierScreens.childElementCount > earlierLimit) earlierScreens.firstElementChild.remove();
+}
+
+// Screen `number` of the game, read-only: laid out as the screen lays it out, without buttons.
+function earlierScreen(lines, number) {
+  const heading = document.createElement('h3');
+  heading.className = 'screen-number';
+  heading.textContent = `Screen ${number}`;
+  const text = document.createElement('div');
+  text.className = 'screen-text';
+  const drawn = drawLines(lines);
+  text.style.setProperty('--drawing-columns', String(drawn.drawingColumns));
+  text.append(drawn.fragment);
+  const item = document.createElement('section');
+  item.className = 'earlier-screen';
+  item.append(heading, text);
+  return item;
+}
+
+byId('transcript').addEventListener('click', () => {
+  download(screen.transcript(), 'Kestrune transcript.txt', 'text/plain;charset=utf-8');
+});
+
 // ---- The offline copy (sw.js). A new build's copy replaces the old one as soon as the browser
 // has it, but a page keeps the game's files it loaded (compiledGame, gameLoader) for every game
 // it plays, so a game in progress never changes build: the next start of the page takes the new
@@ -471,7 +646,7 @@ if (offline) {
 }
 
 function play() {
-  downloadButton.disabled = false;
+  for (const button of downloadButtons) button.disabled = false;
   loadButton.disabled = false;
   startGame(null);
 }
@@ -481,6 +656,7 @@ function registerOfflineCopy() {
   if (offline) navigator.serviceWorker.register('sw.js').catch(() => {});
 }
 
+placeDock();
 const held = await lockHeld;
 if (held) {
   oneTab = true;

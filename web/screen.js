@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: MIT
 // The game's screen as text of the page: what the game wrote since it last cleared the screen is
-// the text of #screen, line breaks and all. Prose wraps at word boundaries; a drawing keeps its
-// shape and is scaled to fit; the rules board keeps its frame in a box of its own; and the
-// numbered choices that the current prompt offers become buttons that answer it.
+// the text of #screen, every character of it, line breaks and the rules board's frame included.
+// How that text is laid out is the page's: on a screen at least 80 columns wide, line for line as
+// in a terminal; on a narrower one, the prose that the game broke for 80 columns is joined back
+// into paragraphs that the browser wraps, the rules board's frame is drawn by the page around its
+// reflowed rules, and a drawing keeps its shape, scaled to fit. The numbered choices that the
+// current prompt offers become buttons that answer it. The screens that the game cleared are kept
+// for the page's view of earlier screens and for the transcript.
 
 // The game clears a terminal with these bytes (core/console.cpp); a screen begins after them.
-const clearSequence = '\x1b[H\x1b[2J\x1b[3J';
+export const clearSequence = '\x1b[H\x1b[2J\x1b[3J';
 
-// How the page tells a drawing from prose: the game pads every line of a drawing (the battle
-// banner, the monsters) with spaces to 64 columns (print_art in src/forest/monsters.cpp), and no
-// other line it writes is 64 columns wide and ends in a space.
+// The game pads every line of a drawing (the battle banner, the monsters) with spaces to 64
+// columns (print_art in src/forest/monsters.cpp), and no other line it writes is 64 columns wide
+// and ends in a space.
 const drawingColumns = 64;
-// A framed table (the rules board): each line starts and ends with one of its frame characters.
-const frameLine = /^[|/\\].*[|/\\]$/;
+// A line of the rules board starts and ends with a frame character; its frame is the run of frame
+// characters at each end: "||" and the padding, or "/****>" before the board's title.
+const boardLine = /^([|/\\][|/\\*+<>-]*)(.*?)([|/\\*+<>-]*[|/\\])$/;
 // The choices of the prompt: menu lines ("1. Attack"), the champion list's rows, and within the
 // prompt or the line above it the pairs "1=yes" and "(0 to return)".
 const menuLine = /^(\d+)\. \S/;
@@ -20,6 +25,8 @@ const championRow = /^\[[ x]\] level +(\d+) \(/;
 const inlineChoice = /(\d+)=\w+|\((\d+) to \w+\)/g;
 // Lines between a menu and its prompt that are not choices ("Current gold: 5").
 const linesBetweenMenuAndPrompt = 3;
+// Between two screens in the transcript.
+const transcriptSeparator = `\n${'='.repeat(80)}\n`;
 
 function columns(line) {
   let column = 0;
@@ -34,6 +41,42 @@ function choiceNumber(line) {
   return match ? match[1] : null;
 }
 
+// What a line is, for its layout: 'drawing', 'board' (a line of the rules board), 'blank',
+// 'choice' (a menu line or a champion's row, whether or not it answers the current prompt) or
+// 'text' (prose, the stats block, prompts and the player's answers).
+function lineKind(line) {
+  if (isDrawing(line)) return 'drawing';
+  if (boardLine.test(line)) return 'board';
+  if (line.trim() === '') return 'blank';
+  return choiceNumber(line) === null ? 'text' : 'choice';
+}
+
+// A line of the rules board as [frame before, text, frame after]: the padding and the indent of
+// a rule's further lines belong to the frame, which the page draws itself on a narrow screen.
+export function boardParts(line) {
+  const [, before, inner, after] = boardLine.exec(line);
+  const text = inner.trim();
+  if (text === '') return [line, '', ''];
+  const start = inner.indexOf(text);
+  return [before + inner.slice(0, start), text, inner.slice(start + text.length) + after];
+}
+
+// The text of a line that prose can continue: a board's line without its frame.
+const prose = (line) => (lineKind(line) === 'board' ? boardParts(line)[1] : line);
+
+// How a line that the game broke to fit 80 columns is told from a line of its own: a line goes on
+// in the next one when both are text (or both the text of the rules board), the line ends in a
+// visible character, and the next begins with a lowercase letter. The game breaks its sentences
+// between words, so their next line begins in lowercase, while a line of its own begins
+// otherwise: a capital for a new sentence, a field of the stats block ("Attack: 2") or a prompt,
+// a digit for a menu line, a quote, a space for a monster's caption. A prompt ends in a space,
+// so an answer typed on the line after it stays a line of its own.
+function continues(line, next) {
+  const kind = lineKind(line);
+  if ((kind !== 'text' && kind !== 'board') || lineKind(next) !== kind) return false;
+  return /\S$/.test(prose(line)) && /^[a-z]/.test(prose(next));
+}
+
 // The lines of the menu that the prompt (the last line) closes: the run of choice lines nearest
 // above it. Returns their indexes.
 function menuAbovePrompt(lines) {
@@ -41,14 +84,204 @@ function menuAbovePrompt(lines) {
   let index = prompt - 1;
   while (index >= 0 && prompt - 1 - index < linesBetweenMenuAndPrompt && choiceNumber(lines[index]) === null) index--;
   const menu = [];
-  for (; index >= 0 && choiceNumber(lines[index]) !== null; index--) menu.push(index);
+  for (; index >= 0 && choiceNumber(lines[index]) !== null; index--) menu.unshift(index);
   return menu;
+}
+
+// The screen's lines as the page lays them out: a list of blocks, each { type, lines } with the
+// indexes of its lines. Types: 'drawing' (lines of drawings, whose own blank lines are padded too),
+// 'board' (the rules board; its `parts` are blocks of type 'title', 'border' and 'rule'), 'menu'
+// (the choice lines that answer the prompt, only when `menu` lists them) and 'paragraph' (a line
+// of its own, or lines of prose that continue one another).
+export function layout(lines, menu = []) {
+  const blocks = [];
+  const inMenu = new Set(menu);
+  lines.forEach((line, index) => {
+    const last = blocks.at(-1);
+    const kind = lineKind(line);
+    const type = inMenu.has(index) ? 'menu' : kind === 'drawing' || kind === 'board' ? kind : 'paragraph';
+    if (last && last.type === type && (type !== 'paragraph' || continues(lines[index - 1], line))) {
+      last.lines.push(index);
+    } else {
+      blocks.push({ type, lines: [index] });
+    }
+  });
+  for (const block of blocks) if (block.type === 'board') block.parts = boardBlocks(lines, block.lines);
+  return blocks;
+}
+
+// The parts of the rules board: its title lines, the lines that are only frame, and its rules.
+function boardBlocks(lines, indexes) {
+  const parts = [];
+  for (const index of indexes) {
+    const line = lines[index];
+    const type = boardParts(line)[1] === '' ? 'border' : /^[/\\]/.test(line) ? 'title' : 'rule';
+    const last = parts.at(-1);
+    if (last && type === 'rule' && last.type === 'rule' && continues(lines[index - 1], line)) last.lines.push(index);
+    else parts.push({ type, lines: [index] });
+  }
+  return parts;
+}
+
+// What a screen reader is told of lines: drawings as one word, the board without its frame, and
+// the lines of a paragraph as one line.
+function spokenText(lines) {
+  const spoken = [];
+  for (const block of layout(lines)) {
+    if (block.type === 'drawing') {
+      if (spoken.filter(Boolean).at(-1) !== 'Drawing.') spoken.push('Drawing.');
+    } else if (block.type === 'board') {
+      for (const part of block.parts) {
+        if (part.type !== 'border') spoken.push(part.lines.map((index) => boardParts(lines[index])[1]).join(' '));
+      }
+    } else {
+      spoken.push(block.lines.map((index) => lines[index]).join(' '));
+    }
+  }
+  return spoken.join('\n').trim();
+}
+
+// The text of lines kept as pieces of { text, error }.
+const lineText = (pieces) => pieces.map((piece) => piece.text).join('');
+const screenText = (lines) => lines.map(lineText).join('\n');
+
+// Draws `lines` (each a list of pieces { text, error }) into a fragment, whose text is exactly
+// theirs; with `choices`, the game waits for a line and the prompt's choices are buttons.
+// Returns { fragment, choices, drawingColumns }: the number of buttons, and the width in columns
+// that the screen's drawings are scaled to fit (the screen's --drawing-columns).
+export function drawLines(lines, choices = false) {
+  const texts = lines.map(lineText);
+  const menu = choices ? menuAbovePrompt(texts) : [];
+  const builder = new ScreenBuilder(lines, texts, choices);
+  for (const block of layout(texts, menu)) builder.block(block);
+  // The drawings of a screen share one scale, at which the widest of them fits the screen.
+  const widest = Math.max(0, ...texts.filter(isDrawing).map((text) => columns(text.trimEnd())));
+  return { fragment: builder.fragment, choices: builder.choices, drawingColumns: widest || drawingColumns };
+}
+
+// Builds the elements of one screen's blocks, in order, into a fragment.
+class ScreenBuilder {
+  constructor(lines, texts, choices) {
+    this.lines = lines;
+    this.texts = texts;
+    this.inlineChoices = choices;
+    this.fragment = document.createDocumentFragment();
+    this.choices = 0;
+  }
+
+  // The newline after line `index`, unless it is the screen's last line.
+  newline(parent, index) {
+    if (index < this.texts.length - 1) parent.append('\n');
+  }
+
+  block(block) {
+    if (block.type === 'paragraph') {
+      this.paragraph(this.fragment, block.lines);
+      this.newline(this.fragment, block.lines.at(-1));
+      return;
+    }
+    const element = span(block.type);
+    if (block.type === 'drawing') {
+      // Read out as one short label, not symbol by symbol.
+      element.setAttribute('role', 'img');
+      element.setAttribute('aria-label', 'Drawing');
+      for (const index of block.lines) this.line(element, index);
+    } else if (block.type === 'menu') {
+      for (const index of block.lines) {
+        element.append(this.choice(this.texts[index], choiceNumber(this.texts[index])));
+        this.newline(element, index);
+      }
+    } else {
+      for (const part of block.parts) {
+        const partElement = span(part.type);
+        if (part.type === 'rule') this.paragraph(partElement, part.lines);
+        else this.boardLine(partElement, part.lines[0]);
+        this.newline(partElement, part.lines.at(-1));
+        element.append(partElement);
+      }
+    }
+    this.fragment.append(element);
+  }
+
+  line(parent, index) {
+    this.pieces(parent, this.lines[index]);
+    this.newline(parent, index);
+  }
+
+  // Lines that continue one another; on a narrow screen the newline between two of them is a
+  // space where the browser may wrap.
+  paragraph(parent, indexes) {
+    indexes.forEach((index, position) => {
+      if (position > 0) parent.append(span('join', '\n'));
+      if (lineKind(this.texts[index]) === 'board') this.boardLine(parent, index);
+      else if (this.inlineChoices && index >= this.texts.length - 2) this.withInlineChoices(parent, this.lines[index]);
+      else this.pieces(parent, this.lines[index]);
+    });
+  }
+
+  // A line of the board, its frame apart: shown on a wide screen, never read out.
+  boardLine(parent, index) {
+    const [before, text, after] = boardParts(this.texts[index]);
+    for (const [part, edge] of [
+      [before, true],
+      [text, false],
+      [after, true],
+    ]) {
+      if (part === '') continue;
+      if (!edge) {
+        parent.append(part);
+        continue;
+      }
+      const frame = span('edge', part);
+      frame.setAttribute('aria-hidden', 'true');
+      parent.append(frame);
+    }
+  }
+
+  choice(text, number) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'choice';
+    button.dataset.answer = number;
+    button.textContent = text;
+    this.choices++;
+    return button;
+  }
+
+  pieces(parent, pieces) {
+    for (const { text, error } of pieces) parent.append(error ? span('error', text) : text);
+  }
+
+  withInlineChoices(parent, pieces) {
+    for (const piece of pieces) {
+      let start = 0;
+      for (const match of piece.text.matchAll(inlineChoice)) {
+        this.pieces(parent, [{ ...piece, text: piece.text.slice(start, match.index) }]);
+        parent.append(this.choice(match[0], match[1] || match[2]));
+        start = match.index + match[0].length;
+      }
+      this.pieces(parent, [{ ...piece, text: piece.text.slice(start) }]);
+    }
+  }
+}
+
+function span(className, text = '') {
+  const element = document.createElement('span');
+  element.className = className;
+  if (text) element.textContent = text;
+  return element;
 }
 
 export class Screen {
   constructor(element) {
     this.element = element;
+    this.reset();
+  }
+
+  // A new game: no screen yet, none earlier.
+  reset() {
     this.lines = [[]]; // each line: pieces of { text, error }
+    this.earlier = []; // the screens cleared since the game began, each as its lines
     this.carry = ''; // the start of a clearing sequence that the next write completes
     this.cleared = false; // a screen was cleared since the last call of spokenUpdate()
     this.spokenLines = 0; // lines already given to spokenUpdate()
@@ -65,115 +298,52 @@ export class Screen {
         break;
       }
     }
-    const screens = text.split(clearSequence);
-    if (screens.length > 1) {
+    const [first, ...afterClears] = text.split(clearSequence);
+    this.append(first, error);
+    for (const part of afterClears) {
+      if (this.text() !== '') this.earlier.push(this.lines);
       this.lines = [[]];
       this.cleared = true;
+      this.append(part, error);
     }
-    screens.at(-1).split('\n').forEach((part, index) => {
+  }
+
+  append(text, error) {
+    text.split('\n').forEach((part, index) => {
       if (index > 0) this.lines.push([]);
       if (part) this.lines.at(-1).push({ text: part, error });
     });
   }
 
   text() {
-    return this.lineTexts().join('\n');
+    return screenText(this.lines);
   }
 
   lineTexts() {
-    return this.lines.map((pieces) => pieces.map((piece) => piece.text).join(''));
+    return this.lines.map(lineText);
+  }
+
+  // The whole game so far as text: its screens in order, parted by lines of "=".
+  transcript() {
+    return [...this.earlier, this.lines].map(screenText).join(transcriptSeparator) + '\n';
   }
 
   // Shows the screen; with `choices`, the game waits for a line and its choices are buttons.
+  // Returns the number of buttons.
   render(choices) {
-    const texts = this.lineTexts();
-    const menu = new Set(choices ? menuAbovePrompt(texts) : []);
-    const fragment = document.createDocumentFragment();
-    let block = null; // the drawing or frame that the lines are going into
-    texts.forEach((text, index) => {
-      const last = index === texts.length - 1;
-      const kind = isDrawing(text) ? 'drawing' : frameLine.test(text) ? 'frame' : null;
-      if (!kind || !block || block.className !== kind) block = kind ? this.block(kind, text) : null;
-      const parent = block || fragment;
-      if (block && !block.parentNode) fragment.append(block);
-      if (menu.has(index)) {
-        parent.append(this.choice(text, choiceNumber(text)));
-      } else if (choices && index >= texts.length - 2) {
-        this.appendWithInlineChoices(parent, this.lines[index]);
-      } else {
-        this.appendPieces(parent, this.lines[index]);
-      }
-      if (!last) parent.append('\n');
-    });
-    // The drawings of a screen share one scale, at which the widest of them fits the screen.
-    const widest = Math.max(0, ...texts.filter(isDrawing).map((text) => columns(text.trimEnd())));
-    this.element.style.setProperty('--drawing-columns', String(widest || drawingColumns));
-    this.element.replaceChildren(fragment);
-  }
-
-  block(kind, firstLine) {
-    const block = document.createElement('span');
-    block.className = kind;
-    if (kind === 'drawing') {
-      // Read out as one short label, not symbol by symbol.
-      block.setAttribute('role', 'img');
-      block.setAttribute('aria-label', 'Drawing');
-    } else {
-      // On a narrow screen the board scrolls sideways in its own box, which the keyboard can reach.
-      block.tabIndex = 0;
-      block.setAttribute('role', 'region');
-      block.setAttribute('aria-label', (firstLine.match(/[A-Za-z][A-Za-z ]*[A-Za-z]/) || ['Board'])[0]);
-    }
-    return block;
-  }
-
-  choice(text, number) {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.className = 'choice';
-    button.dataset.answer = number;
-    button.textContent = text;
-    return button;
-  }
-
-  appendPieces(parent, pieces) {
-    for (const { text, error } of pieces) {
-      if (!error) {
-        parent.append(text);
-        continue;
-      }
-      const span = document.createElement('span');
-      span.className = 'error';
-      span.textContent = text;
-      parent.append(span);
-    }
-  }
-
-  appendWithInlineChoices(parent, pieces) {
-    for (const piece of pieces) {
-      let start = 0;
-      for (const match of piece.text.matchAll(inlineChoice)) {
-        this.appendPieces(parent, [{ ...piece, text: piece.text.slice(start, match.index) }]);
-        parent.append(this.choice(match[0], match[1] || match[2]));
-        start = match.index + match[0].length;
-      }
-      this.appendPieces(parent, [{ ...piece, text: piece.text.slice(start) }]);
-    }
+    const drawn = drawLines(this.lines, choices);
+    this.element.style.setProperty('--drawing-columns', String(drawn.drawingColumns));
+    this.element.replaceChildren(drawn.fragment);
+    return drawn.choices;
   }
 
   // What a screen reader should hear of the screen since the last call: the whole screen after a
-  // clear, else the lines begun since (not the rest of the last one, the player's own answer);
-  // each drawing is one word.
+  // clear, else the lines begun since (not the rest of the last one, the player's own answer).
   spokenUpdate() {
     const texts = this.lineTexts();
     const from = this.cleared ? 0 : this.spokenLines;
     this.cleared = false;
     this.spokenLines = texts.length;
-    const spoken = [];
-    for (const text of texts.slice(from)) {
-      if (!isDrawing(text)) spoken.push(frameLine.test(text) ? text.replace(/[|/\\*+<>-]{2,}|^[|/\\]|[|/\\]$/g, ' ') : text);
-      else if (spoken.filter(Boolean).at(-1) !== 'Drawing.') spoken.push('Drawing.');
-    }
-    return spoken.join('\n').trim();
+    return spokenText(texts.slice(from));
   }
 }

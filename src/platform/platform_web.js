@@ -75,8 +75,10 @@ async function kestruneReadTyped(buffer, capacity) {
   return count;
 }
 
-// The browser's words for an error, without a final period: the game adds its own.
+// The browser's words for an error, without a final period: the game adds its own. A connection
+// to the storage that the browser closed has only a programmer's words, so it gets a player's.
 function kestruneDescribe(error) {
+  if (error && error.name === 'InvalidStateError') return "the browser closed this site's storage";
   return String((error && (error.message || error.name)) || error).replace(/\.$/, '');
 }
 
@@ -128,9 +130,29 @@ function kestruneGuardStorage() {
   };
 }
 
+// IDBFS opens its database once and keeps the connection for every later copy. The browser closes
+// that connection when the site's storage is cleared (the database is then gone), and a page that
+// deletes the database asks the game to let go of it (versionchange), which it does. A copy that
+// then finds the connection closed opens the database again, anew if it was deleted, once: the
+// copy that failed on it wrote nothing.
+function kestruneReleaseStorageWhenAsked() {
+  const getDB = IDBFS.getDB;
+  IDBFS.getDB = (name, callback) =>
+    getDB(name, (error, database) => {
+      if (database) database.onversionchange = () => database.close();
+      callback(error, database);
+    });
+}
+
 // Copies the folder into IndexedDB (populate: out of it); resolves to '' or the browser's reason.
-function kestruneSync(populate) {
-  return new Promise((resolve) => FS.syncfs(populate, (error) => resolve(error ? kestruneDescribe(error) : '')));
+async function kestruneSync(populate) {
+  const copy = () => new Promise((resolve) => FS.syncfs(populate, (error) => resolve(error || null)));
+  let error = await copy();
+  if (error && error.name === 'InvalidStateError') {
+    delete IDBFS.dbs[kestruneFolder];
+    error = await copy();
+  }
+  return error ? kestruneDescribe(error) : '';
 }
 
 // The save that the storage would not keep, for Download save, until a later one is kept.
@@ -156,6 +178,7 @@ Module.storageFailure = '';
 Module.preRun = [].concat(Module.preRun || [], () => {
   if (Module.checkOnly) return;
   kestruneGuardStorage();
+  kestruneReleaseStorageWhenAsked();
   FS.mkdir(kestruneFolder);
   FS.mount(IDBFS, {}, kestruneFolder);
   FS.chdir(kestruneFolder);

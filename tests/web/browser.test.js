@@ -197,6 +197,21 @@ test('Load save asks before replacing the stored character, then plays the nativ
   await reload(page);
   await answer(page, '6');
   assert.ok((await screenText(page)).startsWith(loaded));
+
+  // A save as large as a save may be, 64 KiB (blank lines after its numbers), loads too.
+  const armored = scratchDirectory(t);
+  assert.equal(runNative(nativeGame, [], armored, '3\n1\n7\n').status, 0);
+  const padded = path.join(armored, 'Kestrune.sav');
+  fs.writeFileSync(padded, fs.readFileSync(padded, 'latin1').padEnd(65536, '\n'), 'latin1');
+  assert.equal(fs.statSync(padded).size, 65536);
+  await afterAction(page, () => loadSave(page, padded));
+  assert.equal(
+    questions.at(-1),
+    'Replace the character saved in this browser with the one in Kestrune.sav (level 1, 0 gold)? ' +
+      'The game on the screen ends without saving.',
+  );
+  await answer(page, '6');
+  assert.match(await screenText(page), /^Current level: 1\nAttack: 2\nDefense: 3\n/);
 });
 
 test('Load save refuses a file that the game would not load, and the stored character stays', async (t) => {
@@ -211,6 +226,7 @@ test('Load save refuses a file that the game would not load, and the stored char
     ['random bytes', Array.from({ length: 300 }, (_, index) => String.fromCharCode((index * 7919) % 256)).join(''), notASave],
     ['the save cut short', good.slice(0, 20), notASave],
     ['a file too large to be a save', '1\n'.repeat(40000), 'it is too large to be a Kestrune save'],
+    ['the save padded one byte past 64 KiB', good.padEnd(65537, '\n'), 'it is too large to be a Kestrune save'],
   ];
 
   const page = await (await launchBrowser(t)).newPage();
@@ -244,6 +260,11 @@ test('Load save refuses a file that the game would not load, and the stored char
   await answer(page, '6');
   assert.ok((await screenText(page)).startsWith(stats({ attack: 3, hp: '20/20', experience: 0, gold: 0 })));
 });
+
+// The texts on the page's screen that show as the game's standard error, each line apart.
+function errorText(page, where = '#screen') {
+  return page.$$eval(`${where} .error`, (errors) => errors.map((error) => error.textContent));
+}
 
 // The screen at the end of a transcript: what was written after the last clear.
 function lastScreen(transcript) {
@@ -307,11 +328,13 @@ test('one tab at a time: a second tab waits and says so; without Web Locks a tab
   const third = await browser.newPage();
   await third.evaluateOnNewDocument(() => delete Navigator.prototype.locks);
   assert.equal(await openGame(third, address), 'key');
-  assert.deepEqual((await screen(third)).slice(0, 3), [
+  const warning = [
     'Kestrune: cannot lock this folder (this browser cannot keep it to one tab);',
     'a second game started here would not be stopped.',
-    resetMessage,
-  ]);
+  ];
+  assert.deepEqual((await screen(third)).slice(0, 3), [...warning, resetMessage]);
+  // The warning is the game's standard error, written with its standard output: only it shows as an error.
+  assert.deepEqual(await errorText(third), warning);
   const status = await third.$eval('#status', (element) => element.textContent);
   assert.match(status, /^To keep Kestrune to one tab, open it from localhost or over https/);
 });
@@ -321,9 +344,7 @@ test('a game that cannot be loaded says so', async (t) => {
   await page.setRequestInterception(true);
   page.on('request', (request) => (request.url().endsWith('.wasm') ? request.abort() : request.continue()));
   await page.goto(`${address}/`);
-  await gameOver(page);
-  const status = await page.$eval('#status', (element) => element.textContent);
-  assert.match(status, /^Kestrune could not start in this browser: /);
+  assert.match(await gameOver(page), /^Kestrune could not start in this browser: /);
 });
 
 test('a save the browser will not keep: the game goes on, the page says so, and the next save is kept', async (t) => {
@@ -355,6 +376,12 @@ test('a save the browser will not keep: the game goes on, the page says so, and 
     ]);
     assert.equal((await rawScreen(page)).split('could not save').length, 2);
     assert.equal(shown.at(-1), 'Your choice:');
+    // On the screen it is standard output, after the clear; the game wrote it to standard error
+    // first, at the end of the screen before, where only it is an error.
+    assert.deepEqual(await errorText(page), []);
+    await page.click('#earlier-toggle');
+    assert.deepEqual(await errorText(page, '#earlier-screens .earlier-screen:last-child'), shown.slice(0, 2));
+    await page.click('#earlier-toggle');
     assert.equal(
       await page.$eval('#save-info', (info) => info.textContent),
       'Download save gives your character as last saved: level 1, 0 gold, which this browser would not keep.',
@@ -417,6 +444,11 @@ test('storage that could not be read at the start is never replaced by a save or
   page.once('dialog', (dialog) => dialog.accept());
   await afterAction(page, () => loadSave(page, path.join(nativeFolder, 'Kestrune.sav')));
   assert.match(await page.$eval('#status', (status) => status.textContent), /would not keep it \(it was not readable/);
+  await page.waitForFunction(() => /level 1/.test(document.getElementById('save-info').textContent));
+  assert.equal(
+    await page.$eval('#save-info', (info) => info.textContent),
+    'Download save gives your character as last saved: level 1, 0 gold, which this browser would not keep.',
+  );
 
   await refuseStorage(false);
   assert.equal(await storedFile(page, 'Kestrune.sav'), stored);
@@ -469,4 +501,121 @@ test('a stored save that did not load is kept as Kestrune.sav.bad, and a refused
   const copy = (name, index) => downloadSave(t, page, { button: `#kept button:nth-of-type(${index})`, name });
   assert.equal(await copy('Kestrune.sav.bad', 1), damagedBytes);
   assert.equal(await copy('Kestrune.sav.bad.2', 2), secondDamaged);
+});
+
+test('storage cleared or closed during a game: the next save opens it again, or says plainly what to do', async (t) => {
+  const nativeFolder = scratchDirectory(t);
+  assert.equal(runNative(nativeGame, [], nativeFolder, '2\n1\n7\n').status, 0);
+  const nativeSave = fs.readFileSync(path.join(nativeFolder, 'Kestrune.sav'), 'latin1');
+  const page = await (await launchBrowser(t)).newPage();
+  // The next globalThis.closedStorage transactions of the page fail as on a connection that the
+  // browser has closed.
+  await page.evaluateOnNewDocument(() => {
+    const transaction = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (...args) {
+      if (!(globalThis.closedStorage > 0)) return transaction.apply(this, args);
+      globalThis.closedStorage--;
+      throw new DOMException(
+        "Failed to execute 'transaction' on 'IDBDatabase': The database connection is closing.",
+        'InvalidStateError',
+      );
+    };
+  });
+  await openGame(page, address);
+  await pressKey(page);
+  await buyWeaponUpgrade(page);
+
+  // The player clears the site's data in the browser's settings in the middle of the game.
+  const session = await page.createCDPSession();
+  await session.send('Storage.clearDataForOrigin', { origin: address, storageTypes: 'indexeddb' });
+  assert.match(await saveAndQuit(page), /saved in this browser/);
+  assert.equal(await storedFile(page, 'Kestrune.sav'), nativeSave);
+
+  // Another page deletes the site's database while the game holds it open: the game lets go of it
+  // at once, and its next save makes it anew.
+  await afterAction(page, () => page.click('#play-again'));
+  const deleted = await page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const request = indexedDB.deleteDatabase('/kestrune');
+        request.onsuccess = () => resolve('deleted');
+        request.onblocked = () => resolve('blocked by the game');
+      }),
+  );
+  assert.equal(deleted, 'deleted');
+  assert.equal(await answer(page, '7'), 'key');
+  assert.equal(await storedFile(page, 'Kestrune.sav'), nativeSave);
+
+  // A connection found closed before the browser said so: the save opens it again.
+  const nextGame = async (closed) => {
+    await page.keyboard.press('x');
+    await gameOver(page);
+    await afterAction(page, () => page.click('#play-again'));
+    await page.evaluate((count) => (globalThis.closedStorage = count), closed);
+  };
+  await nextGame(1);
+  assert.equal(await answer(page, '7'), 'key');
+  assert.equal(await storedFile(page, 'Kestrune.sav'), nativeSave);
+
+  // A connection that stays closed: the game says so in a player's words, and what to do.
+  await nextGame(1000);
+  assert.equal(await answer(page, '7'), 'line');
+  assert.deepEqual((await screen(page)).slice(0, 6), [
+    'Kestrune: could not save Kestrune.sav (the previous save is unchanged):',
+    "cannot keep it in the browser's storage: the browser closed this site's storage.",
+    ...storageAdvice,
+    '',
+  ]);
+});
+
+test('a typed line longer than the game\'s input buffer reaches the game whole, a piece at a time', async (t) => {
+  const page = await (await launchBrowser(t)).newPage();
+  // The memory of each module of the game, as the page instantiates it.
+  await page.evaluateOnNewDocument(() => {
+    globalThis.gameMemories = [];
+    const instantiate = WebAssembly.instantiate;
+    WebAssembly.instantiate = async (...args) => {
+      const result = await instantiate.apply(WebAssembly, args);
+      const instance = result.instance || result;
+      // An optimised build names its exports with short letters: the memory is the one of its kind.
+      const memories = Object.values(instance.exports).filter((value) => value instanceof WebAssembly.Memory);
+      globalThis.gameMemories.push(...memories);
+      return result;
+    };
+  });
+  await openGame(page, address, { clock: 1700000000 });
+  await pressKey(page);
+  await answer(page, '6');
+  // As long as the field allows, in characters of three bytes: 12,285 bytes, three times the game's
+  // buffer of 4,096. A line without a number repeats the last answer, 6.
+  await page.$eval('#answer', (field, value) => (field.value = value), '\u20ac'.repeat(4095));
+  await answer(page, '');
+  assert.match(await screenText(page), /^Current level: 1\n/);
+  // The longest run of the line's bytes anywhere in the game's memory: one buffer's worth at most.
+  const longest = await page.evaluate(() => {
+    const pattern = [0xe2, 0x82, 0xac];
+    if (globalThis.gameMemories.length === 0) return 'no memory found';
+    let best = 0;
+    for (const memory of globalThis.gameMemories) {
+      const bytes = new Uint8Array(memory.buffer);
+      let run = 0;
+      let phase = 0;
+      for (let index = 0; index < bytes.length; index++) {
+        const byte = bytes[index];
+        if (run > 0 && byte === pattern[(phase + run) % 3]) {
+          run++;
+        } else {
+          phase = pattern.indexOf(byte);
+          run = phase < 0 ? 0 : 1;
+        }
+        best = Math.max(best, run);
+      }
+    }
+    return best;
+  });
+  assert.ok(longest <= 4096, `${longest} bytes of the line in a row`);
+  // A number that straddles two pieces is read whole: 26 is not a choice of the village.
+  await page.$eval('#answer', (field, value) => (field.value = value), `${' '.repeat(4095)}26`);
+  await answer(page, '');
+  assert.match(await screenText(page), /^Not a valid choice\./);
 });

@@ -15,7 +15,9 @@ import {
   gameOver,
   launchBrowser,
   openGame,
+  phonePage,
   pressKey,
+  promptInView,
   rawScreen,
   reload,
   root,
@@ -25,6 +27,7 @@ import {
   site,
   startServer,
   untilField,
+  waitOutDoubleTap,
 } from './support.js';
 
 const axeSource = fs.readFileSync(path.join(root, 'tests/web/node_modules/axe-core/axe.min.js'), 'utf8');
@@ -39,12 +42,6 @@ const phones = [
   ['360×640 portrait', { width: 360, height: 640 }],
   ['360×640 landscape', { width: 640, height: 360 }],
 ];
-
-async function phonePage(t, viewport) {
-  const page = await (await launchBrowser(t)).newPage();
-  await page.setViewport({ ...viewport, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
-  return page;
-}
 
 // What of the page a player cannot see without scrolling sideways, and the screen's text size.
 function layout(page) {
@@ -62,24 +59,6 @@ function layout(page) {
   });
 }
 
-// Whether the end of the screen (the prompt) and each of its choices are inside the window,
-// above the answer bar.
-function promptInView(page) {
-  return page.evaluate(() => {
-    const limit = innerHeight - document.getElementById('answer-bar').offsetHeight;
-    const range = document.createRange();
-    range.selectNodeContents(document.getElementById('screen'));
-    const rects = [...range.getClientRects()];
-    const prompt = rects[rects.length - 1];
-    const outside = [...document.querySelectorAll('#screen .choice')]
-      .map((choice) => [choice.textContent, choice.getBoundingClientRect()])
-      .filter(([, rect]) => rect.top < 0 || rect.bottom > limit)
-      .map(([text]) => text);
-    if (prompt.top < 0 || prompt.bottom > limit) outside.push('the prompt');
-    return outside;
-  });
-}
-
 test('a phone: the screen wraps and fits, drawings scale, the prompt and its choices stay in view', async (t) => {
   for (const [name, viewport] of phones) {
     const page = await phonePage(t, viewport);
@@ -94,7 +73,7 @@ test('a phone: the screen wraps and fits, drawings scale, the prompt and its cho
     await pressKey(page);
     await check('the village');
     assert.deepEqual(await promptInView(page), [], `${name}: the village's menu`);
-    // The rules board's frame may scroll in its own box, never the page.
+    // The rules board, its frame drawn by the page on a narrow screen.
     await answer(page, '5');
     await answer(page, '3');
     assert.match(await screenText(page), /Arena Rules/);
@@ -126,11 +105,11 @@ test('touch: a tap answers a menu, a tap on the screen ends a pause, and the fie
   await page.evaluate(() => document.getSelection().removeAllRanges());
   assert.equal(await afterAction(page, () => page.touchscreen.tap(box.x + 100, box.y + 40)), 'line');
 
-  // One tap on a menu line answers it; the number field has not taken the focus (a phone would
-  // open its keyboard over the choices).
+  // One tap on a menu line answers it; the focus rests on the screen, not the number field (a phone
+  // would open its keyboard over the choices).
   assert.equal(await chooseOnScreen(page, '6', { tap: true }), 'line');
   assert.ok((await screenText(page)).startsWith('Current level: 1\n'));
-  assert.equal(await page.evaluate(() => document.activeElement.id), '');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
   assert.equal(await page.$eval('#answer', (field) => field.getAttribute('inputmode')), 'numeric');
 
   // The pairs of a prompt answer it too.
@@ -152,7 +131,7 @@ test('touch: a tap answers a menu, a tap on the screen ends a pause, and the fie
   assert.match(await screenText(page), /^You decide you don't want to fight anyway\./);
   // The rules board's own numbered lines answer nothing; the arena's menu under it does.
   await chooseOnScreen(page, '3', { tap: true });
-  assert.deepEqual(await page.$$eval('#screen .frame .choice', (choices) => choices.length), 0);
+  assert.deepEqual(await page.$$eval('#screen .board .choice', (choices) => choices.length), 0);
   assert.deepEqual(await page.$$eval('#screen .choice', (choices) => choices.map((choice) => choice.textContent)), [
     '1. Fight a duel',
     "2. Put some gold in Silas' tip-jar",
@@ -165,6 +144,7 @@ test('touch: a tap answers a menu, a tap on the screen ends a pause, and the fie
   for (const value of ['1', '1', '1', '1']) {
     await page.tap('#answer');
     await page.type('#answer', value);
+    await waitOutDoubleTap(page);
     await afterAction(page, () => page.tap('#send'));
   }
   assert.match(await screenText(page), /^You entered:\nLevel: {3}1\nAttack: {2}1\n/);
@@ -197,19 +177,28 @@ test('the keyboard alone: typing anywhere answers, Tab reaches every control and
   await answer(page, 'abc');
   assert.ok((await screenText(page)).startsWith('Current level: 1\n'));
 
-  // Tab goes through the page's controls in order and out of the page; Shift+Tab comes back.
-  await page.click('h1');
+  // A typed answer leaves the focus on the screen, where the choices are, not on the page's body.
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+
+  // Tab goes through the page's controls in their order on the page (the README states it) and
+  // out of the page; Shift+Tab comes back. The save file's panel, once open, follows the header.
   const focused = () => page.evaluate(() => (document.activeElement === document.body ? '' : document.activeElement.id || document.activeElement.textContent));
-  const forward = [];
-  for (let step = 0; step < 40; step++) {
-    await page.keyboard.press('Tab');
-    const name = await focused();
-    if (name === '') break;
-    forward.push(name);
-  }
-  for (const control of ['smaller', 'larger', '6. Check your stats.', 'answer', 'send', 'download', 'load']) {
-    assert.ok(forward.includes(control), `Tab never reaches ${control}: ${forward.join(', ')}`);
-  }
+  const tabOrder = async () => {
+    await page.click('h1');
+    const order = [];
+    for (let step = 0; step < 40; step++) {
+      await page.keyboard.press('Tab');
+      const name = await focused();
+      if (name === '') break;
+      order.push(name);
+    }
+    return order;
+  };
+  const header = ['smaller', 'larger', 'earlier-toggle', 'saves-toggle'];
+  const menu = await page.$$eval('#screen .choice', (choices) => choices.map((choice) => choice.textContent));
+  assert.equal(menu.length, 8);
+  const forward = await tabOrder();
+  assert.deepEqual(forward, [...header, ...menu, 'answer', 'send']);
   const backward = [];
   for (let step = 0; step < forward.length; step++) {
     await page.keyboard.down('Shift');
@@ -218,25 +207,33 @@ test('the keyboard alone: typing anywhere answers, Tab reaches every control and
     backward.push(await focused());
   }
   assert.deepEqual(backward, forward.slice().reverse());
+  await page.click('#saves-toggle');
+  assert.deepEqual(await tabOrder(), [...header, 'download', 'load', ...menu, 'answer', 'send']);
+  await page.click('#saves-toggle');
 
-  // Enter on a control reached with Tab works that control and answers nothing.
+  // Enter and Space on a control reached with Tab work that control and answer nothing.
   const size = () => page.evaluate(() => getComputedStyle(document.getElementById('screen')).fontSize);
-  const before = await size();
   const waits = await page.$eval('main', (main) => main.dataset.waits);
-  await page.focus('#larger');
-  await page.keyboard.press('Enter');
-  assert.notEqual(await size(), before);
-  assert.equal(await page.$eval('main', (main) => main.dataset.waits), waits);
+  for (const key of ['Enter', ' ']) {
+    const before = await size();
+    await page.focus('#larger');
+    await page.keyboard.press(key);
+    assert.notEqual(await size(), before, `${JSON.stringify(key)} on "Larger text"`);
+    assert.equal(await page.$eval('main', (main) => main.dataset.waits), waits);
+    assert.equal(await page.$eval('#answer', (field) => field.value), '');
+  }
 
   // After a click on a control, Enter answers the game, once: 6 typed, a click on "Smaller text",
   // then Enter shows the stats once and leaves the text size one step smaller.
+  const before = await size();
   await page.evaluate(() => document.activeElement.blur());
   await page.keyboard.type('6');
   await page.click('#smaller');
-  assert.equal(await size(), before);
+  const smaller = await size();
+  assert.notEqual(smaller, before);
   await afterAction(page, () => page.keyboard.press('Enter'));
   assert.ok((await screenText(page)).startsWith('Current level: 1\n'));
-  assert.equal(await size(), before);
+  assert.equal(await size(), smaller);
   assert.equal(await page.$eval('#answer', (field) => field.value), '');
 });
 
@@ -246,6 +243,14 @@ test('screen readers: the text is in the accessibility tree, drawings are labell
   // What a screen reader is given: an image's drawing is one named node, without its symbols.
   const tree = async () => JSON.stringify(await page.accessibility.snapshot());
   assert.match(await tree(), /Welcome to Kestrune\./);
+  // The screen is a region of its own, by the name that its label gives it.
+  const regions = [];
+  const walk = (node) => {
+    if (node.role === 'region') regions.push(node.name);
+    for (const child of node.children || []) walk(child);
+  };
+  walk(await page.accessibility.snapshot());
+  assert.deepEqual(regions, ['Game screen']);
   await pressKey(page);
   assert.match(await page.$eval('#announce', (region) => region.textContent), /^Kestrune v0\.9\n/);
   assert.doesNotMatch(await page.$eval('#announce', (region) => region.textContent), /Press any key/);
@@ -259,9 +264,10 @@ test('screen readers: the text is in the accessibility tree, drawings are labell
   assert.equal(await page.$eval('#announce', (region) => region.getAttribute('aria-live')), 'polite');
 });
 
-test('axe-core finds no serious or critical fault at the start, in a menu, in a fight and after Save and quit', async (t) => {
+test('axe-core finds no serious or critical fault on any kind of screen, the panels open, or at the end', async (t) => {
+  const browser = await launchBrowser(t);
   for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844, isMobile: true, hasTouch: true }]) {
-    const page = await (await launchBrowser(t)).newPage();
+    const page = await (await browser.createBrowserContext()).newPage();
     await page.setViewport(viewport);
     await openGame(page, address, { clock: 1700000000 });
     const audit = async (where) => {
@@ -272,19 +278,35 @@ test('axe-core finds no serious or critical fault at the start, in a menu, in a 
         .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target).join(' ')}`);
       assert.deepEqual(serious, [], `${viewport.width} px, ${where}`);
     };
-    await audit('the start');
-    await pressKey(page);
-    await audit('the village');
-    await answer(page, '5');
-    await answer(page, '3');
-    await audit('the rules board');
+    // Each kind of screen, and the answers that lead to it from the one before.
+    const screens = [
+      ['the start', []],
+      ['the village', ['key']],
+      ['the stats', ['6']],
+      ["the weapons store's question", ['2']],
+      ['the rules board', ['2', '5', '3']],
+      ["the champions' list", ['1']],
+      ["the creature's numbers", ['0', '4', '1']],
+      ['a turn of a fight', ['1', '1', '1']],
+    ];
+    for (const [where, steps] of screens) {
+      for (const step of steps) await (step === 'key' ? pressKey(page) : answer(page, step));
+      await audit(where);
+    }
+    const fightOn = async () => {
+      while ((await screenText(page)).includes('What do you do?')) await answer(page, '1');
+    };
+    await fightOn();
     await answer(page, '5');
     await answer(page, '1');
-    await answer(page, '1');
-    await audit('a fight');
+    assert.equal(await answer(page, '1'), 'key');
+    await audit("a fight's drawings");
     await pressKey(page);
-    while ((await screenText(page)).includes('What do you do?')) await answer(page, '1');
+    await fightOn();
     await answer(page, '3');
+    await page.click('#earlier-toggle');
+    await page.click('#saves-toggle');
+    await audit('the earlier screens and the save file open');
     await answer(page, '7');
     await page.keyboard.press('x');
     await gameOver(page);
@@ -316,6 +338,10 @@ test('the text size is remembered across visits, from the first paint', async (t
   await page.click('#smaller');
   await page.click('#smaller');
   assert.equal(await size(), '14px');
+  // A size kept by a visit before sizes followed the browser's font was in pixels.
+  await page.evaluate(() => localStorage.setItem('kestrune.textSize', '22'));
+  await reload(page);
+  assert.equal(await size(), '22px');
 });
 
 test('leaving with unsaved progress asks first; after Save and quit it does not', async (t) => {
@@ -377,17 +403,23 @@ test('offline: after one visit the page plays with the server gone, and can be i
 });
 
 // A copy of the built site whose kestrune.css sets --build to `marker`, put together as the build
-// does.
-function siteWithStyle(t, marker) {
+// does; `change` may alter its other files first (given the folder of their sources).
+function siteWithStyle(t, marker, change = () => {}) {
   const sources = scratchDirectory(t);
   const built = scratchDirectory(t);
   const files = fs.readdirSync(site).filter((name) => !name.endsWith('.gz') && name !== 'sw.js');
   for (const name of files) fs.copyFileSync(path.join(site, name), path.join(sources, name));
   fs.appendFileSync(path.join(sources, 'kestrune.css'), `:root { --build: '${marker}'; }\n`);
+  change(sources);
   const list = files.map((name) => path.join(sources, name)).join('|');
   execFileSync('cmake', [`-DSITE=${built}`, `-DFILES=${list}`, `-DWORKER=${path.join(root, 'web/sw.js.in')}`, '-P',
     path.join(root, 'web/site.cmake')]);
   return built;
+}
+
+// The build whose style the page applies.
+function appliedBuild(page) {
+  return page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--build'));
 }
 
 test('a new build arrives while a game is played: the game goes on with its own, the next start takes it', async (t) => {
@@ -396,7 +428,7 @@ test('a new build arrives while a game is played: the game goes on with its own,
   own.serve(siteWithStyle(t, 'first'));
   const page = await (await launchBrowser(t)).newPage();
   // The build whose style the page applies, and the one its address gives now.
-  const applied = () => page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--build'));
+  const applied = () => appliedBuild(page);
   const served = () => page.evaluate(async () => (await (await fetch('kestrune.css')).text()).match(/--build: (.*);/)[1]);
   // How often the page has asked for the game's own files.
   const gameFetches = () =>
@@ -432,18 +464,89 @@ test('a new build arrives while a game is played: the game goes on with its own,
   assert.equal(await applied(), "'second'");
 });
 
-test('opened from disk, the page says that it must be served, and how', async (t) => {
+test('a new build whose offline copy fails part-way leaves the old one playing offline', async (t) => {
+  const own = await startServer();
+  t.after(() => own.server.close());
+  own.serve(siteWithStyle(t, 'first'));
+  const page = await (await launchBrowser(t)).newPage();
+  await openGame(page, own.address);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  assert.equal(await reload(page), 'key');
+  assert.equal(await appliedBuild(page), "'first'");
+
+  // A new build whose manifest changed, but which the server lost: the new worker caches the files
+  // before it (the new style among them), then fails.
+  const second = siteWithStyle(t, 'second', (sources) =>
+    fs.appendFileSync(path.join(sources, 'manifest.webmanifest'), '\n'),
+  );
+  for (const name of ['manifest.webmanifest', 'manifest.webmanifest.gz']) fs.rmSync(path.join(second, name));
+  own.serve(second);
+  const installed = await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    await registration.update().catch(() => {});
+    const worker = registration.installing;
+    if (!worker) return 'nothing to install';
+    await new Promise((resolve) =>
+      worker.addEventListener('statechange', () => worker.state === 'redundant' && resolve()),
+    );
+    return worker.state;
+  });
+  assert.equal(installed, 'redundant');
+
+  own.server.close();
+  own.server.closeAllConnections();
+  assert.equal(await reload(page), 'key');
+  assert.equal(await appliedBuild(page), "'first'");
+  assert.match(await screenText(page), /^Kestrune v0\.9\n|^Save file checksum incorrect/);
+});
+
+test('opened from disk the page says that it must be served; without JavaScript, how to turn it on', async (t) => {
   const page = await (await launchBrowser(t)).newPage();
   await page.goto(`file://${path.join(root, 'build/web/index.html')}`);
   assert.match(await rawScreen(page), /^Kestrune cannot run from a file on your disk: .* python3 -m http\.server/);
   // None of the controls that only a game answers is shown.
-  assert.deepEqual(await page.$$eval('#answer-bar, #saves, #text-size', (all) => all.map((element) => element.hidden)), [
-    true,
-    true,
-    true,
-  ]);
-  // Without JavaScript, the page says so.
+  const shownControls = () =>
+    page.$$eval('button, input', (all) =>
+      all.filter((element) => element.checkVisibility()).map((element) => element.id),
+    );
+  assert.deepEqual(await shownControls(), []);
+  // Without JavaScript the page shows its title and what to do, and nothing else.
   await page.setJavaScriptEnabled(false);
   await page.goto(`${address}/`);
-  assert.match(await page.$eval('main noscript', (element) => element.textContent), /JavaScript, which is turned off/);
+  assert.deepEqual(await shownControls(), []);
+  assert.equal(
+    await page.evaluate(() => document.body.innerText.trim()),
+    'Kestrune\n\nKestrune runs in your browser with JavaScript, which is turned off for this page. To play, allow ' +
+      "JavaScript for this site in your browser's settings (usually under Privacy or Site settings, then JavaScript) " +
+      'and reload the page. Or play the console version.',
+  );
+});
+
+test('every choice and control is at least 44 CSS px square, and no tap flashes the screen', async (t) => {
+  const page = await phonePage(t, { width: 320, height: 640 });
+  await openGame(page, address, { clock: 1700000000 });
+  const small = () =>
+    page.$$eval('button, input:not([type=file])', (all) =>
+      all
+        .filter((element) => element.checkVisibility())
+        .map((element) => [element.id || element.textContent, element.getBoundingClientRect()])
+        .filter(([, box]) => box.width < 44 || box.height < 44)
+        .map(([name, box]) => `${name}: ${box.width}×${box.height}`),
+    );
+  // The village's menu, a question's "1=yes 2=no", the champions' list, and the panels.
+  await pressKey(page);
+  assert.deepEqual(await small(), [], 'the village');
+  await answer(page, '2');
+  assert.deepEqual(await small(), [], "the weapons store's question");
+  await answer(page, '2');
+  await answer(page, '5');
+  await answer(page, '1');
+  assert.deepEqual(await small(), [], "the champions' list");
+  await page.click('#saves-toggle');
+  await page.click('#earlier-toggle');
+  assert.deepEqual(await small(), [], 'the panels');
+  const highlights = await page.$$eval('#screen, #screen .choice, button', (all) => [
+    ...new Set(all.map((element) => getComputedStyle(element).webkitTapHighlightColor)),
+  ]);
+  assert.deepEqual(highlights, ['rgba(0, 0, 0, 0)']);
 });

@@ -106,6 +106,34 @@ export async function launchBrowser(t) {
   return browser;
 }
 
+// A page as a phone shows it, in a browser of its own or in a profile of its own in `browser`:
+// `viewport` in CSS pixels, touch, and a screen of two device pixels to the CSS pixel.
+export async function phonePage(t, viewport, browser = null) {
+  const page = await (browser ? await browser.createBrowserContext() : await launchBrowser(t)).newPage();
+  await page.setViewport({ ...viewport, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  return page;
+}
+
+// What of the end of the screen (the prompt) and of each of its choices is outside what the
+// player sees above the answer bar: their texts, or 'the prompt'.
+export function promptInView(page) {
+  return page.evaluate(() => {
+    const view = window.visualViewport;
+    const visible = view ? view.offsetTop + view.height : innerHeight;
+    const limit = Math.min(visible, document.getElementById('dock').getBoundingClientRect().top);
+    const range = document.createRange();
+    range.selectNodeContents(document.getElementById('screen'));
+    const rects = [...range.getClientRects()].filter((rect) => rect.height > 0);
+    const prompt = rects[rects.length - 1];
+    const outside = [...document.querySelectorAll('#screen .choice')]
+      .map((choice) => [choice.textContent, choice.getBoundingClientRect()])
+      .filter(([, rect]) => rect.top < 0 || rect.bottom > limit + 0.5)
+      .map(([text]) => text);
+    if (prompt.top < 0 || prompt.bottom > limit + 0.5) outside.push('the prompt');
+    return outside;
+  });
+}
+
 // The text of the page's screen exactly: what the game wrote since it last cleared the screen.
 export function rawScreen(page) {
   return page.$eval('#screen', (element) => element.textContent);
@@ -131,6 +159,16 @@ function waits(page) {
   return page.$eval('main', (main) => Number(main.dataset.waits || 0));
 }
 
+// When each page last began to wait for the player, as this process saw it.
+const lastWaits = new WeakMap();
+
+// A tap sooner than 300 ms after the previous answer is the page's idea of a double tap, which
+// answers nothing: a test that answers with taps waits that long after each screen.
+export async function waitOutDoubleTap(page) {
+  const since = Date.now() - (lastWaits.get(page) || 0);
+  if (since < 350) await new Promise((resolve) => setTimeout(resolve, 350 - since));
+}
+
 // Resolves once the game waits for input again, later than wait number `after`, and the screen
 // shows everything written before.
 async function nextWait(page, after) {
@@ -143,6 +181,7 @@ async function nextWait(page, after) {
     after,
   );
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  lastWaits.set(page, Date.now());
   return page.$eval('main', (main) => main.dataset.waiting);
 }
 
@@ -187,16 +226,23 @@ export async function chooseOnScreen(page, number, { tap = false } = {}) {
   const before = await waits(page);
   const choice = await page.$(`#screen .choice[data-answer="${number}"]`);
   assert.ok(choice, `no choice ${number} on the screen:\n${await screenText(page)}`);
+  await waitOutDoubleTap(page);
   await (tap ? choice.tap() : choice.click());
   return nextWait(page, before);
 }
 
-// Clicks "Download save" (or another download button) and resolves to the downloaded file's
-// bytes (latin1), or null.
+// Opens the header's panel of the save file, where Download save and Load save are.
+export async function openSavesPanel(page) {
+  if (await page.$eval('#saves', (panel) => panel.hidden)) await page.click('#saves-toggle');
+}
+
+// Clicks "Download save" in the panel of the save file (or another download button) and resolves
+// to the downloaded file's bytes (latin1), or null.
 export async function downloadSave(t, page, { button = '#download', name = 'Kestrune.sav' } = {}) {
   const folder = scratchDirectory(t);
   const session = await page.createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+  if (await page.$eval(button, (element) => Boolean(element.closest('#saves')))) await openSavesPanel(page);
   await page.click(button);
   const file = path.join(folder, name);
   for (let tries = 0; tries < 200 && !fs.existsSync(file); tries++) {
@@ -207,6 +253,7 @@ export async function downloadSave(t, page, { button = '#download', name = 'Kest
 
 // Chooses `file` with "Load save".
 export async function loadSave(page, file) {
+  await openSavesPanel(page);
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#load')]);
   await chooser.accept([file]);
 }
@@ -280,10 +327,10 @@ export function storeFile(page, name, bytes) {
   );
 }
 
-// Waits until the page's game has ended and says so.
+// Waits until the page's game has ended; resolves to what its panel says of the end.
 export async function gameOver(page) {
-  await page.waitForSelector('#play-again:not([hidden])', { timeout: 10000 });
-  return page.$eval('#status', (status) => status.textContent);
+  await page.waitForSelector('#game-over:not([hidden])', { timeout: 10000 });
+  return page.$eval('#game-over-text', (text) => text.textContent);
 }
 
 // Runs the native game in `directory` with `input` piped in.

@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: MIT
+// The page's model of the game's screen (web/screen.js), without a browser: the clearing sequence
+// split between writes, the earlier screens and the transcript, and how each kind of screen that
+// the native game shows is laid out on a narrow screen: which lines are joined into paragraphs,
+// which are drawings, and the rules board without its frame.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { Screen, boardParts, clearSequence, layout } from '../../web/screen.js';
+import { runNative, scratchDirectory, seededGame } from './support.js';
+
+test('a clearing sequence split between two writes at any point still clears the screen', () => {
+  for (let split = 0; split <= clearSequence.length; split++) {
+    const screen = new Screen(null);
+    screen.write(`Old screen\nYour choice: 1\n${clearSequence.slice(0, split)}`);
+    screen.write(`${clearSequence.slice(split)}New screen\n`);
+    assert.equal(screen.text(), 'New screen\n', `split after ${split} characters`);
+    assert.deepEqual(screen.earlier.length, 1, `split after ${split} characters`);
+  }
+  // The start of a sequence that the next write does not complete is the screen's text.
+  const screen = new Screen(null);
+  screen.write('a\x1b');
+  screen.write('b\x1b[H');
+  screen.write('c');
+  assert.equal(screen.text(), 'a\x1bb\x1b[Hc');
+});
+
+test('the earlier screens of a game, and its transcript', () => {
+  const screen = new Screen(null);
+  // The game clears the screen before it first writes, and sometimes twice in a row.
+  screen.write(`${clearSequence}First\n`, false);
+  screen.write('Kestrune: a warning\n', true);
+  screen.write(`${clearSequence}${clearSequence}Second\nYour choice: `);
+  screen.write('6\n');
+  screen.write(`${clearSequence}Third`);
+  assert.deepEqual(
+    screen.earlier.map((lines) => lines.map((pieces) => pieces.map((piece) => [piece.text, piece.error]))),
+    [
+      [[['First', false]], [['Kestrune: a warning', true]], []],
+      [[['Second', false]], [['Your choice: ', false], ['6', false]], []],
+    ],
+  );
+  const rule = '='.repeat(80);
+  assert.equal(
+    screen.transcript(),
+    `First\nKestrune: a warning\n\n${rule}\nSecond\nYour choice: 6\n\n${rule}\nThird\n`,
+  );
+  screen.reset();
+  assert.deepEqual([screen.earlier, screen.text(), screen.transcript()], [[], '', '\n']);
+});
+
+// Pseudo-random answers from a small generator: with the game's seed, a session that is the same
+// on every run and reaches screens that a typed script would take long to find.
+function randomAnswers(seed, count) {
+  const answers = ['1', '1', '1', '1', '2', '3', '4', '5', '6', '1', '2', '3', '1', '1', '2', '4', '1', '2', '3', '1'];
+  let state = seed * 7919;
+  return Array.from({ length: count }, () => {
+    state = (state * 1103515245 + 12345) % 2147483648;
+    return answers[Math.floor((state / 2147483648) * answers.length)];
+  });
+}
+
+// The screens of native games that together show every kind of screen the game has: the first
+// session visits each place of the village, the arena's rules, list and creature, and fights; the
+// others reach the forest's events, monsters and healer, a level-up and the spells, the pub's
+// events and the dice game.
+function nativeScreens(t) {
+  const sessions = [
+    [1700000000, ['6', '0', '2', '2', '3', '2', '4', '1', '4', '5', '3', '1', '0', '4', '1', '1', '1', '1', '1', '5']],
+    [1, randomAnswers(1, 113)],
+    [4, randomAnswers(4, 66)],
+    [8, randomAnswers(8, 117)],
+    [9, randomAnswers(9, 5)],
+    [10, randomAnswers(10, 48)],
+    [20, randomAnswers(20, 65)],
+    [22, randomAnswers(22, 120)],
+    [58, randomAnswers(58, 24)],
+    [65, randomAnswers(65, 50)],
+    [1014, [...randomAnswers(1014, 75), '1', '10', '1', '1', '2']],
+  ];
+  return sessions.flatMap(([seed, answers]) => {
+    const run = runNative(seededGame, [String(seed)], scratchDirectory(t), answers.map((line) => `${line}\n`).join(''));
+    return run.out.split(clearSequence);
+  });
+}
+
+// How a narrow screen reads: each block that is not one line of its own, with the lines of a
+// paragraph joined by a space; a drawing by its number of lines; the rules board by its parts
+// without the frame ("-" for a line that is only frame).
+function reading(screen) {
+  const lines = screen.split('\n');
+  return layout(lines)
+    .filter((block) => block.type !== 'paragraph' || block.lines.length > 1)
+    .map((block) => {
+      const text = (indexes, of = (line) => line) => indexes.map((index) => of(lines[index])).join(' ');
+      if (block.type === 'drawing') return `[drawing of ${block.lines.length} lines]`;
+      if (block.type === 'paragraph') return text(block.lines);
+      const parts = block.parts.map((part) =>
+        part.type === 'border' ? '-' : text(part.lines, (line) => boardParts(line)[1]),
+      );
+      return `[board: ${parts.join(' | ')}]`;
+    });
+}
+
+const village =
+  'In the middle of the town square there is a big fountain, and all around you people are busy with their chores.';
+const arena = [
+  'You decide to go and try your luck at the big arena on the fields behind the city. As you come near the huge ' +
+    'building, you hear the sounds of battle.',
+  'You know the man behind it: Silas Varro, once one of the greatest gladiators of the arena, until the day he broke ' +
+    'his leg.',
+  'Now he sells tickets to fighters and spectators, and now and then he gives a piece of advice to a warrior who is ' +
+    'in need of it.',
+];
+const arenaHall = arena.slice(1);
+const forest =
+  'You stand in the middle of a green forest. Sunlight falls through the leaves onto the plants all around you, and ' +
+  'here and there you see animals moving between the trees.';
+const healer =
+  'Around it lies an herb garden ringed by rocks, where the healer grows what she needs for her potions. As you step ' +
+  'inside, the healer looks up from her kettle and begins to speak: "I take 1 gold piece for each level you have, ' +
+  'for each wound I heal," she says. You think about it for a moment, and you find that to be an affordable price.';
+
+// Each kind of screen, found by a line of its own, and how it reads. A line of its own that the
+// rule joined, or a broken line that it left alone, changes the reading.
+const screens = [
+  [
+    'the first start: the reset, the credits, the pause and the village',
+    'Character reset.',
+    [
+      'The point of the game is to gain levels, get better weapons and armor, and then beat all the champions of the ' +
+        'arena. Some of them give special rewards when they are defeated.',
+      "Everything in the game is controlled by inputing a number, then hitting enter. Don't try letters.",
+      'A sequel is on its way. It will have a story, and gameplay with many tactical decisions. You will choose ' +
+        'between several kinds of character, and there will be an inventory and magical items. But most of all, it ' +
+        'will be a lot of fun.',
+      village,
+    ],
+  ],
+  ['the stats block, each field a line of its own', 'Experience: 0/100', [village]],
+  [
+    'the weapons store, with "1=yes 2=no" above the prompt',
+    'Current weapon level:',
+    [
+      "Looking around at the weapons, you see a sign on the counter: 'We will make your weapon better for only 100 " +
+        'gold pieces.',
+    ],
+  ],
+  [
+    'the armor store',
+    'Current armor level:',
+    [
+      'A big, stout, bald man with a big head grins. "I can attach more plates to your armor if you want, good ' +
+        'sir." He says. "It\'s only 100 gold pieces."',
+    ],
+  ],
+  [
+    "the pub's menu and the waitress",
+    'Embarrassed, you look away.',
+    ['You stare at her until she asks, teasing: "Do you want a drink, or will you just go on staring at me?"'],
+  ],
+  ['the arena', 'You decide to go and try your luck', arena],
+  [
+    'the rules board',
+    'Arena Rules',
+    [
+      '[board: Arena Rules | - | 1. Choose your opponent and give the gold for the pot to the potholder, Silas. Then ' +
+        'the two of you fight until one of you dies. | 2. The survivor gets all the money in the pot. If both ' +
+        'fighters die, the one who entered the arena last loses. | 3. When the battle is over, both fighters are ' +
+        'brought back to life if needed and healed to full health. | 4. For a low price the wizard summoner Osric ' +
+        'Vanheim summons a creature of your liking for you to practise against. | - | Good Luck]',
+      ...arenaHall,
+    ],
+  ],
+  ["the champions' list, each row a line of its own", 'Battle which enemy?', []],
+  ["the creature's four numbers", 'Enter max hp: 1', []],
+  ['the creature as entered', 'Max hp:  1', []],
+  [
+    'a fight begins: the banner, and a monster under it',
+    '< - Battle! - >',
+    ['[drawing of 3 lines]', '[drawing of 2 lines]'],
+  ],
+  ['a turn of a fight', 'What do you do?', []],
+  ['the forest', 'Go back to the village.', [forest]],
+  ["the healer's hut", 'kettle and begins to speak', [healer]],
+  [
+    'the healer heals what the gold pays for: a line of 64 columns that is prose',
+    'She does as much as your gold can pay for, and not one bit more.',
+    ['You pay her, thank her, and walk back into the forest, feeling a little better than before.', forest],
+  ],
+  [
+    "the forest's events: the old man",
+    'I see great potential',
+    [
+      'On your way through the forest you meet a tall, very old man with a long white beard. He studies you for a ' +
+        'while, then says: "I see great potential in you. Let me teach you some more magic."',
+      'You train with him for a couple of hours, and when he leaves you feel a little better with magic.',
+      forest,
+    ],
+  ],
+  [
+    'the gnome, with its own menu',
+    'Walk away',
+    [
+      'Something moves in the bushes. You raise your weapon, but out steps a little gnome. "Please spare my life!" ' +
+        'he cries. "If you let me go, you can have my weapon for only 200 gold pieces."',
+    ],
+  ],
+  [
+    'a hint of three lines',
+    'Choose your spells wisely.',
+    [
+      '"Choose your spells wisely. Mana will regenerate slowly in battle, but there is no other way to regain it. ' +
+        'Make sure you have mana when a powerful enemy attacks."',
+      ...arenaHall,
+    ],
+  ],
+  ['a level-up', 'Attack increased by', [forest]],
+  ['the spells', 'Choose a spell.', []],
+  [
+    'the beggar in the pub, with "1=yes 2=no" in his question',
+    'Give him the money?',
+    [
+      '"With one hundred gold pieces I could buy a sword," he says, "and then I could make my own living, fighting ' +
+        'monsters in the forest like you."',
+    ],
+  ],
+  [
+    'the dice game offered',
+    'offers you a game of dice',
+    [
+      '"Each of us tosses a die," he explains. "Whoever throws a 1, 2 or 3 puts gold in the pot, and whoever throws ' +
+        'a 6 takes the pot. A 4 or a 5 does nothing. Do you want to play?"',
+    ],
+  ],
+  ['a throw of the dice game', 'Gold in pot:', []],
+];
+
+test('every kind of screen the game shows: lines broken for 80 columns are joined, lines of their own are not', (t) => {
+  const shown = nativeScreens(t);
+  for (const [name, line, expected] of screens) {
+    const screen = shown.find((text) => text.includes(line));
+    assert.ok(screen, `${name}: no screen shows "${line}"`);
+    assert.deepEqual(reading(screen), expected, `${name}:\n${screen}`);
+  }
+});
+
+test('the storage messages of the page: the diagnostic and the advice are each one paragraph', () => {
+  const screen = [
+    'Kestrune: could not save Kestrune.sav:',
+    "cannot keep it in the browser's storage: The quota has been exceeded.",
+    'Your character is still in play. Use Download save to keep it as a file, or',
+    'let this site store data (free some space in the browser, or allow storage in',
+    'its settings), then choose 7 again.',
+    '',
+    'Kestrune: cannot lock this folder (this browser cannot keep it to one tab);',
+    'a second game started here would not be stopped.',
+  ].join('\n');
+  assert.deepEqual(reading(screen), [
+    "Kestrune: could not save Kestrune.sav: cannot keep it in the browser's storage: The quota has been exceeded.",
+    'Your character is still in play. Use Download save to keep it as a file, or let this site store data (free ' +
+      'some space in the browser, or allow storage in its settings), then choose 7 again.',
+    'Kestrune: cannot lock this folder (this browser cannot keep it to one tab); a second game started here would ' +
+      'not be stopped.',
+  ]);
+});
