@@ -75,6 +75,13 @@ async function kestruneReadTyped(buffer, capacity) {
   return count;
 }
 
+// Waits for one key press on the page and copies the key it names, as UTF-8, into the game's
+// buffer; a page that does not say which key counts as Enter. Returns the count of bytes.
+async function kestruneReadKey(buffer, capacity) {
+  const key = await Module.screen.readKey();
+  return stringToUTF8(typeof key === 'string' && key !== '' ? key : '\n', buffer, capacity);
+}
+
 // The browser's words for an error, without a final period: the game adds its own. A connection
 // to the storage that the browser closed has only a programmer's words, so it gets a player's.
 function kestruneDescribe(error) {

@@ -5,7 +5,6 @@
 // own font size and zoom, the save file within reach, the earlier screens and the transcript, and
 // a layout that holds still while the page loads on a slow link.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
 import { after, before, test } from 'node:test';
 
 import {
