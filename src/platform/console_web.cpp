@@ -21,8 +21,7 @@ EM_ASYNC_JS(int, wait_for_typed_input, (char* buffer, int capacity),
 // Waits for one key press on the page, which does not echo it, and copies what the page says the
 // key was, as UTF-8, into `buffer`; a page that does not say counts as Enter ("\n"). The body
 // stays a call: a formatter for C++ would break JavaScript's operators written here.
-EM_ASYNC_JS(int, wait_for_page_key, (char* buffer, int capacity),
-            { return await kestruneReadKey(buffer, capacity); });
+EM_ASYNC_JS(int, wait_for_page_key, (char* buffer, int capacity), { return await kestruneReadKey(buffer, capacity); });
 
 namespace kestrune::platform {
 
