@@ -67,10 +67,13 @@ tests="$root/build/wine-tests"
 
 wine=/usr/lib/wine/wine64
 export WINEPREFIX="$tests/wine-prefix" WINEDEBUG=-all
-# The first start creates the wine prefix and prints notes about it; do it once, before the tests.
+# One wine server for every test, rather than one started for each run of the game; then the
+# first start, which creates the prefix and starts wine's own services under that server. A
+# service started by a game would hold the game's output pipe open, and its test would wait.
+/usr/lib/wine/wineserver -k 2>/dev/null || true
+mkdir -p "$WINEPREFIX"
+/usr/lib/wine/wineserver -p
 "$wine" wineboot --init >/dev/null 2>&1 || true
-# One wine server for every test, rather than one started for each run of the game.
-/usr/lib/wine/wineserver -p 2>/dev/null || true
 
 # The tests start "$tests/kestrune" and "$tests/tests/kestrune_with_faults" in a scratch folder with
 # redirected streams; each becomes a wrapper that runs the .exe under wine. Wine takes its code
