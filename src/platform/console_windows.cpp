@@ -30,8 +30,8 @@ public:
 
     ConsoleBehaviour behaviour() const override {
         DWORD mode = 0;
-        const bool can_clear =
-            GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+        const bool can_clear = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0 &&
+                               (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
         return {_isatty(_fileno(stdin)) != 0, _isatty(_fileno(stdout)) != 0, can_clear};
     }
 

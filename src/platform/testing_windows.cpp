@@ -4,6 +4,7 @@
 // moves that were not written through.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -106,7 +107,7 @@ BOOL replace_file_call(const wchar_t* replaced, const wchar_t* replacement, cons
 
 BOOL move_file_call(const wchar_t* from, const wchar_t* to, DWORD flags) {
     if (fails(Call::move_file, utf8(from))) return FALSE;
-    if (!seams().real.move_file(from, to, flags)) return FALSE;
+    if (seams().real.move_file(from, to, flags) == 0) return FALSE;
     if ((flags & MOVEFILE_WRITE_THROUGH) == 0) seams().unwritten_moves.emplace_back(from, to);
     return TRUE;
 }
@@ -118,8 +119,9 @@ BOOL delete_file_call(const wchar_t* path) {
 // that had not recorded them yet would show.
 void cut_the_power() {
     const auto& moves = seams().unwritten_moves;
-    for (auto move = moves.rbegin(); move != moves.rend(); ++move)
-        seams().real.move_file(move->second.c_str(), move->first.c_str(), MOVEFILE_REPLACE_EXISTING);
+    std::for_each(moves.rbegin(), moves.rend(), [](const auto& move) {
+        seams().real.move_file(move.second.c_str(), move.first.c_str(), MOVEFILE_REPLACE_EXISTING);
+    });
 }
 
 }  // namespace

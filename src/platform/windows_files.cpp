@@ -32,7 +32,7 @@ void read_contents(HANDLE handle, std::size_t limit, SmallFile& file) {
     std::array<char, 4096> piece{};
     for (;;) {
         DWORD n = 0;
-        if (!windows_calls.read_file(handle, piece.data(), static_cast<DWORD>(piece.size()), &n)) {
+        if (windows_calls.read_file(handle, piece.data(), static_cast<DWORD>(piece.size()), &n) == 0) {
             file.unreadable = windows_reason(GetLastError());
             return;
         }
@@ -46,7 +46,7 @@ void read_contents(HANDLE handle, std::size_t limit, SmallFile& file) {
 // The final path of the open file, when it is a regular file on a disk; empty otherwise.
 std::string final_path_of_file(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION information{};
-    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &information) ||
+    if (GetFileType(handle) != FILE_TYPE_DISK || GetFileInformationByHandle(handle, &information) == 0 ||
         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return {};
     std::wstring name(32768, L'\0');
@@ -90,7 +90,7 @@ std::string target_of(const std::string& path) {
 }
 
 std::wstring full_path(const std::string& path) {
-    const std::wstring relative = wide(path);
+    std::wstring relative = wide(path);
     std::wstring full(32768, L'\0');
     const DWORD length = GetFullPathNameW(relative.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     if (length == 0 || length >= full.size()) return relative;
@@ -120,7 +120,7 @@ SmallFile look_at(const std::string& path, std::size_t limit) {
         return file;
     }
     BY_HANDLE_FILE_INFORMATION information{};
-    if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &information)) {
+    if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &information) != 0) {
         file.identity = identity_of(information);
         if (file.identity.size <= limit) read_contents(handle, limit, file);
     }

@@ -57,7 +57,7 @@ bool write_all(HANDLE file, const std::string& contents) {
     while (written < contents.size()) {
         const auto chunk = static_cast<DWORD>(std::min<std::size_t>(contents.size() - written, 1u << 30));
         DWORD n = 0;
-        if (!windows_calls.write_file(file, contents.data() + written, chunk, &n)) return false;
+        if (windows_calls.write_file(file, contents.data() + written, chunk, &n) == 0) return false;
         // A write that takes nothing sets no error of its own.
         if (n == 0) {
             SetLastError(ERROR_WRITE_FAULT);
@@ -81,8 +81,8 @@ std::optional<StepFailure> write_temporary(const std::string& target, const std:
         return StepFailure{what, error};
     };
     if (!write_all(file, contents)) return abandon("cannot write", true);
-    if (!windows_calls.flush_file_buffers(file)) return abandon("cannot flush to disk", true);
-    if (!windows_calls.close_handle(file)) return abandon("cannot close", false);
+    if (windows_calls.flush_file_buffers(file) == 0) return abandon("cannot flush to disk", true);
+    if (windows_calls.close_handle(file) == 0) return abandon("cannot close", false);
     return std::nullopt;
 }
 
@@ -135,7 +135,7 @@ Replaced replace_old_file(const std::string& target, const std::string& temporar
         return failed("cannot keep a copy of the old file", ERROR_ALREADY_EXISTS, true);
     }
     if (windows_calls.replace_file(full_path(target).c_str(), full_path(temporary).c_str(), full_path(*backup).c_str(),
-                                   REPLACEFILE_IGNORE_MERGE_ERRORS))
+                                   REPLACEFILE_IGNORE_MERGE_ERRORS) != 0)
         return settle_displaced(*backup, replacement);
     return put_right(target, temporary, *backup, replacement, GetLastError());
 }

@@ -13,6 +13,7 @@ int main(int argc, char* argv[]) {
     // In UTF-8 on every system, so that a file name in any script reaches the game whole.
     const std::vector<std::string> arguments = kestrune::platform::program_arguments(argc, argv);
     std::vector<const char*> command_line;
+    command_line.reserve(arguments.size());
     for (const std::string& argument : arguments) command_line.push_back(argument.c_str());
     if (const auto status = kestrune::handle_command_line(command_line, std::cout, std::cerr)) return *status;
     return kestrune::run_game_on_console();
