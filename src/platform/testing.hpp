@@ -53,9 +53,9 @@ void reset();
 //     for example "fsync:Kestrune.sav.tmp-*:EIO" on POSIX and
 //     "ReplaceFileW:Kestrune.sav:ERROR_UNABLE_TO_MOVE_REPLACEMENT_2" on Windows
 //   KESTRUNE_TEMPORARY_LETTERS="letters,letters,..."
-//   KESTRUNE_POWER_CUT_AT_EXIT (Windows, any value): when the game ends, the power goes as if cut, and
-//     every MoveFileExW made without MOVEFILE_WRITE_THROUGH is undone, as it may not have reached
-//     the disk
+//   KESTRUNE_POWER_CUT_AT_EXIT (Windows, any value): when the game ends, the power goes, and
+//     every MoveFileExW made without MOVEFILE_WRITE_THROUGH is undone, as it may not have
+//     reached the disk
 // A malformed plan ends the program with a message, so that a test cannot pass by planning
 // nothing.
 void plan_from_environment();
