@@ -67,26 +67,43 @@ tests="$root/build/wine-tests"
 
 wine=/usr/lib/wine/wine64
 export WINEPREFIX="$tests/wine-prefix" WINEDEBUG=-all
-# The first start creates the wine prefix and prints notes about it; do it once, before the tests.
+# One wine server for every test, rather than one started for each run of the game; then the
+# first start, which creates the prefix and starts wine's own services under that server. A
+# service started by a game would hold the game's output pipe open, and its test would wait.
+/usr/lib/wine/wineserver -k 2>/dev/null || true
+mkdir -p "$WINEPREFIX"
+/usr/lib/wine/wineserver -p
 "$wine" wineboot --init >/dev/null 2>&1 || true
 
-# The end-to-end tests start "$tests/kestrune" in a scratch directory with redirected streams.
-cat >"$tests/kestrune" <<WRAPPER
-#!/bin/sh
-# Stands in for the native game: runs the kestrune.exe unpacked from the zip under wine.
-export WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all
-'$wine' '$exe' "\$@" >.wine-out 2>.wine-errors
+# The tests start "$tests/kestrune" and "$tests/tests/kestrune_with_faults" in a scratch folder with
+# redirected streams; each becomes a wrapper that runs the .exe under wine. Wine takes its code
+# page from the locale: C.UTF-8, the one locale every Debian has, gives Windows 1252, as on a
+# Western-European Windows, and UTF-8 names for the files. The CRLF line ends of the output are
+# turned back into LF as they come (a prompt ends no line), and those of the save once it ends.
+wrap_exe() { # wrap_exe WRAPPER EXE
+    cat >"$1" <<WRAPPER
+#!/bin/bash
+# Stands in for the native game: runs $(basename "$2") under wine.
+export WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
+set -o pipefail
+{ '$wine' '$2' "\$@" 2>&1 1>&3 3>&- | stdbuf -o0 tr -d '\r' >&2 3>&-; } 3>&1 | stdbuf -o0 tr -d '\r'
 status=\$?
-sed 's/\r\$//' .wine-out
-sed 's/\r\$//' .wine-errors >&2
-if [ -f Kestrune.sav ]; then sed 's/\r\$//' Kestrune.sav >.wine-save && mv .wine-save Kestrune.sav; fi
-rm -f .wine-out .wine-errors
+if [ -f Kestrune.sav ] && grep -q \$'\r' Kestrune.sav; then
+    sed 's/\r\$//' Kestrune.sav >.wine-save && mv .wine-save Kestrune.sav
+fi
 exit \$status
 WRAPPER
-chmod +x "$tests/kestrune"
+    chmod +x "$1"
+}
+wrap_exe "$tests/kestrune" "$exe"
+wrap_exe "$tests/tests/kestrune_with_faults" "$build/kestrune_with_faults.exe"
 
+# Every test that runs the built game about the save, the lock, the copies, the command line and
+# piped play. Left out: the pseudo-terminal, other users, POSIX modes, links, ACLs and limits,
+# /dev/full, the POSIX fault names, and the long random sessions (HACKING.md).
+under_wine='EndToEnd|^Windows|^SaveFaults\.(AFileThatDoesNotLoadIsKeptByteForByte)$|^SavePromises\.(AFileCopiedInDuringPlayIsKept)$'
 status=0
-ctest --test-dir "$tests" --output-on-failure -R EndToEnd || status=$?
+ctest --test-dir "$tests" --output-on-failure -R "$under_wine" || status=$?
 # Stop this prefix's wine server now rather than when it times out.
 /usr/lib/wine/wineserver -k 2>/dev/null || true
 exit $status

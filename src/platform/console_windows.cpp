@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The Windows console: is a stream a console, virtual-terminal processing for the clearing
-// sequence, single keys with _getch, and standard output in text mode.
+// sequence, UTF-8 output, single keys with _getch, and standard output in text mode.
 #include <conio.h>
 #include <io.h>
 #include <windows.h>
@@ -32,22 +32,26 @@ public:
 
     ConsoleBehaviour behaviour() const override {
         DWORD mode = 0;
-        const bool can_clear =
-            GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+        const bool can_clear = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0 &&
+                               (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
         return {_isatty(_fileno(stdin)) != 0, _isatty(_fileno(stdout)) != 0, can_clear};
     }
 
-    // The clearing sequence needs the console's virtual-terminal processing; the mode the console
-    // had goes back when the game ends.
+    // The clearing sequence needs the console's virtual-terminal processing, and the game's
+    // messages, which may name a folder in any script, are UTF-8: the console shows them so on
+    // either stream. What the console had goes back when the game ends; piped bytes are the same.
     void prepare() override {
+        previous_code_page_ = GetConsoleOutputCP();  // 0: the process has no console
+        if (previous_code_page_ != 0) SetConsoleOutputCP(CP_UTF8);
         HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
-        if (!GetConsoleMode(console, &previous_mode_)) return;
-        prepared_ = true;
-        SetConsoleMode(console, previous_mode_ | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+        mode_changed_ = GetConsoleMode(console, &previous_mode_) != 0;
+        if (mode_changed_) SetConsoleMode(console, previous_mode_ | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
     }
     void restore() override {
-        if (prepared_) SetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), previous_mode_);
-        prepared_ = false;
+        if (previous_code_page_ != 0) SetConsoleOutputCP(previous_code_page_);
+        if (mode_changed_) SetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), previous_mode_);
+        previous_code_page_ = 0;
+        mode_changed_ = false;
     }
 
     // std::cin's buffer as the program's start left it (unsynchronised with stdio).
@@ -87,7 +91,8 @@ public:
 private:
     BufferedOutput output_;
     DWORD previous_mode_ = 0;
-    bool prepared_ = false;
+    bool mode_changed_ = false;
+    UINT previous_code_page_ = 0;
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 // For tests only, and never part of the game that players run: the save's system calls made to
 // fail as a disk or a file system would, and the letters of temporary names fixed in advance.
 // Linked by the test programs and by the test build of the game, kestrune_with_faults, which
-// plans its failures from the environment.
+// plans its failures from the environment. Each system's store has its own calls.
 #pragma once
 
 #include <string>
@@ -10,17 +10,36 @@
 
 namespace kestrune::platform::testing {
 
-// The calls that can be made to fail: those of the save's files, of the folder locks (bind is
-// the lock's socket) and of standard input and output.
+// The calls that can be made to fail. On POSIX: those of the save's files, of the folder locks
+// (bind is the lock's socket) and of standard input and output. On Windows: those of the save's
+// files and of the lock file, by the names of the wide-character functions.
+#ifdef _WIN32
+// create_file_for_writing is an open for writing of a file that is there, which a read-only file
+// refuses ("CreateFileW(GENERIC_WRITE)" in KESTRUNE_FAULTS).
+enum class Call {
+    create_file,
+    create_file_for_writing,
+    read_file,
+    write_file,
+    flush_file_buffers,
+    close_handle,
+    replace_file,
+    move_file,
+    delete_file
+};
+#else
 enum class Call { open, read, write, fsync, close, rename, rename_exclusive, link, unlink, flock, bind, set_attribute };
+#endif
 
-// Makes the next `times` calls of `call` on a file whose name matches `name` fail with `error`.
-// `name` is a shell pattern matched against the last part of the path ("Kestrune.sav.tmp-*");
-// for a call on an open file, against the path it was opened by ("." names the working folder,
-// "<stdin>" and "<stdout>" the standard streams, "<socket>" the lock's socket). A rename or a
-// link is matched by the name it starts from. An `error` of 0 makes a
-// read or a write take no bytes and return 0, as at the end of a file or on a device that
-// takes nothing.
+// Makes the next `times` calls of `call` on a file whose name matches `name` fail with `error`, an
+// errno value on POSIX and a Windows error code on Windows. `name` is a pattern ("*" any run of
+// characters, "?" any one: name_pattern.hpp) matched against the last part of the path
+// ("Kestrune.sav.tmp-*"); for a call on an open file, against the path it was opened by ("."
+// names the working folder, "<stdin>" and "<stdout>" the standard streams, "<socket>" the lock's
+// socket). A rename, a move or a link is matched by the name it starts from, ReplaceFileW by the
+// file it replaces, and fails as its documentation says each error leaves the files. An `error`
+// of 0 makes a POSIX read or write take no bytes and return 0, as at the end of a file or on a
+// device that takes nothing.
 void fail(Call call, const std::string& name, int error, int times = 1);
 
 // The letters of the next temporary names, in order; random letters again after them.
@@ -30,8 +49,13 @@ void script_temporary_letters(std::vector<std::string> letters);
 void reset();
 
 // Plans what the environment asks, for the test build of the game:
-//   KESTRUNE_FAULTS="call:name:ERRNO[:times],..."  for example "fsync:Kestrune.sav.tmp-*:EIO"
+//   KESTRUNE_FAULTS="call:name:ERROR[:times],..."  with the system's names of calls and errors,
+//     for example "fsync:Kestrune.sav.tmp-*:EIO" on POSIX and
+//     "ReplaceFileW:Kestrune.sav:ERROR_UNABLE_TO_MOVE_REPLACEMENT_2" on Windows
 //   KESTRUNE_TEMPORARY_LETTERS="letters,letters,..."
+//   KESTRUNE_POWER_CUT_AT_EXIT (Windows, any value): when the game ends, the power goes, and
+//     every MoveFileExW made without MOVEFILE_WRITE_THROUGH is undone, as it may not have
+//     reached the disk
 // A malformed plan ends the program with a message, so that a test cannot pass by planning
 // nothing.
 void plan_from_environment();

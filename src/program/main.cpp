@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: MIT
 // Kestrune: a text-mode role-playing game. The arguments are looked at first; without any, the
 // game starts.
-#include <cstddef>
 #include <iostream>
-#include <span>
+#include <string>
+#include <vector>
 
+#include "platform/arguments.hpp"
 #include "program/command_line.hpp"
 #include "program/game.hpp"
 
 int main(int argc, char* argv[]) {
-    const std::span<const char* const> command_line(argv, static_cast<std::size_t>(argc));
+    // In UTF-8 on every system, so that a file name in any script reaches the game whole.
+    const std::vector<std::string> arguments = kestrune::platform::program_arguments(argc, argv);
+    std::vector<const char*> command_line;
+    command_line.reserve(arguments.size());
+    for (const std::string& argument : arguments) command_line.push_back(argument.c_str());
     if (const auto status = kestrune::handle_command_line(command_line, std::cout, std::cerr)) return *status;
     return kestrune::run_game_on_console();
 }

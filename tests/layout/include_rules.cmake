@@ -2,7 +2,7 @@
 # The rule every #include of src/ keeps, given the layers file (LAYERS) that the build wrote from
 # the libraries' links: a file of folder F includes "<G>/<name>.hpp" only when G is F or a folder
 # that F's library links, directly or not; another folder's internal header never; and a test
-# library's header (testing.hpp) only from that library's own testing.cpp.
+# library's header (testing.hpp) only from that library's own files (testing*.cpp, testing*.hpp).
 cmake_policy(VERSION 3.22)
 include(${LAYERS})
 
@@ -21,7 +21,7 @@ function(kestrune_include_problems sources file out)
       list(APPEND problems "${file} includes ${header}: ${folder} does not build on ${other}")
     elseif(NOT other STREQUAL folder AND name IN_LIST internal_${other})
       list(APPEND problems "${file} includes ${header}, which ${other} keeps to itself")
-    elseif(name STREQUAL "testing.hpp" AND NOT file STREQUAL "${other}/testing.cpp")
+    elseif(name STREQUAL "testing.hpp" AND NOT file MATCHES "^${other}/testing[^/]*$")
       list(APPEND problems "${file} includes ${header}, a test library's, into the game")
     endif()
   endforeach()

@@ -81,6 +81,9 @@ TEST(CommandLineEndToEnd, AnyOtherArgumentIsRefusedInOneLine) {
         // Bytes that a terminal would act on are not repeated; printable ASCII runs from ' ' to '~'.
         {{"\x1b[2J\x07"}, "?[2J?"},
         {{"\x1f \x7e\x7f"}, "? ~?"},
+        // Arguments arrive in UTF-8 on every system (on Windows too, where main would get the ANSI
+        // code page): each byte of a letter outside ASCII is one '?'.
+        {{"Łódź"}, "????d??"},
         // A long argument is cut so that the line fits 80 columns.
         {{std::string(200, 'x')}, std::string(22, 'x') + "..."},
     };

@@ -1,42 +1,26 @@
 // SPDX-License-Identifier: MIT
-// The test seams of the platform layer: planned failures wrap the table of system calls, and
+// The POSIX half of the test seams: planned failures wrap the table of system calls, and
 // scripted letters stand in for random ones in temporary names.
-#include "platform/testing.hpp"
-
-#include <fnmatch.h>
-
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <deque>
 #include <map>
-#include <sstream>
+#include <optional>
 #include <string>
-#include <utility>
 
 #include "platform/file_names.hpp"
 #include "platform/system_calls.hpp"
+#include "platform/testing_plan.hpp"
 
 namespace kestrune::platform::testing {
 
 namespace {
 
-using detail::system_calls;
+using platform::detail::system_calls;
 
-struct Failure {
-    Call call;
-    std::string name;
-    int error;
-    int times;
-};
-
-// What the seams hold. Made on first use: the test build of the game plans its failures while
-// the program's globals are still being made, in an order that C++ leaves open.
+// The path each open descriptor was opened by, and the system's calls, kept while the wrappers
+// stand in. Made on first use, as the plans are (testing_plan.cpp).
 struct Seams {
-    std::vector<Failure> planned;
-    std::deque<std::string> scripted_letters;
-    std::map<int, std::string> open_paths;  // the path each open descriptor was opened by
-    detail::SystemCalls real{};             // the system's calls, kept while the wrappers stand in
+    std::map<int, std::string> open_paths;
+    platform::detail::SystemCalls real{};
     bool wrapped = false;
 };
 
@@ -45,21 +29,11 @@ Seams& seams() {
     return held;
 }
 
-std::string last_part(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // True, with errno set, when a planned failure takes this call.
 bool fails(Call call, const std::string& path) {
-    for (Failure& failure : seams().planned) {
-        if (failure.call != call || failure.times == 0) continue;
-        if (fnmatch(failure.name.c_str(), last_part(path).c_str(), 0) != 0) continue;
-        --failure.times;
-        errno = failure.error;
-        return true;
-    }
-    return false;
+    const std::optional<int> error = detail::planned_error(call, path);
+    if (error) errno = *error;
+    return error.has_value();
 }
 
 std::string path_of(int fd) {
@@ -117,16 +91,10 @@ int set_attribute_call(int fd, const char* name, const void* value, std::size_t 
     return fails(Call::set_attribute, path_of(fd)) ? -1 : seams().real.set_attribute(fd, name, value, size);
 }
 
-std::string scripted_or_random(std::size_t count) {
-    std::deque<std::string>& scripted = seams().scripted_letters;
-    if (scripted.empty()) return detail::random_letters(count);
-    std::string letters = std::move(scripted.front());
-    scripted.pop_front();
-    return letters;
-}
+}  // namespace
 
 // Puts the wrappers in the table, once; with nothing planned they call the real system.
-void wrap() {
+void detail::wrap() {
     Seams& held = seams();
     if (held.wrapped) return;
     held.wrapped = true;
@@ -145,43 +113,18 @@ void wrap() {
                     held.real.list_attributes,
                     held.real.get_attribute,
                     set_attribute_call};
-    detail::temporary_letters = scripted_or_random;
+    platform::detail::temporary_letters = detail::scripted_or_random;
 }
 
-[[noreturn]] void refuse(const std::string& why) {
-    std::fprintf(stderr, "kestrune_with_faults: %s\n", why.c_str());
-    std::exit(3);
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::istringstream stream(text);
-    for (std::string part; std::getline(stream, part, separator);) parts.push_back(part);
-    return parts;
-}
-
-}  // namespace
-
-void fail(Call call, const std::string& name, int error, int times) {
-    wrap();
-    seams().planned.push_back({call, name, error, times});
-}
-
-void script_temporary_letters(std::vector<std::string> letters) {
-    wrap();
-    seams().scripted_letters.assign(std::make_move_iterator(letters.begin()), std::make_move_iterator(letters.end()));
-}
-
-void reset() {
-    seams().planned.clear();
-    seams().scripted_letters.clear();
-}
-
-void plan_from_environment() {
+const std::map<std::string, Call>& detail::call_names() {
     static const std::map<std::string, Call> calls = {
         {"open", Call::open},   {"read", Call::read},     {"write", Call::write},
         {"fsync", Call::fsync}, {"close", Call::close},   {"rename", Call::rename},
         {"link", Call::link},   {"unlink", Call::unlink}, {"flock", Call::flock}};
+    return calls;
+}
+
+const std::map<std::string, int>& detail::error_names() {
     static const std::map<std::string, int> errors = {{"EIO", EIO},       {"ENOSPC", ENOSPC},
                                                       {"EPERM", EPERM},   {"EACCES", EACCES},
                                                       {"EEXIST", EEXIST}, {"ENOLCK", ENOLCK},
@@ -189,17 +132,10 @@ void plan_from_environment() {
                                                       {"EROFS", EROFS},   {"EXDEV", EXDEV},
                                                       {"ENOENT", ENOENT}, {"EINTR", EINTR},
                                                       {"EAGAIN", EAGAIN}, {"ENAMETOOLONG", ENAMETOOLONG}};
-    if (const char* faults = std::getenv("KESTRUNE_FAULTS")) {
-        for (const std::string& fault : split(faults, ',')) {
-            const std::vector<std::string> parts = split(fault, ':');
-            const bool counted =
-                parts.size() == 4 && !parts[3].empty() && parts[3].find_first_not_of("0123456789") == std::string::npos;
-            if ((parts.size() != 3 && !counted) || !calls.contains(parts[0]) || !errors.contains(parts[2]))
-                refuse("cannot read the fault \"" + fault + "\"");
-            fail(calls.at(parts[0]), parts[1], errors.at(parts[2]), counted ? std::stoi(parts[3]) : 1);
-        }
-    }
-    if (const char* letters = std::getenv("KESTRUNE_TEMPORARY_LETTERS")) script_temporary_letters(split(letters, ','));
+    return errors;
 }
+
+// Nothing else: the POSIX seams take only the plans that every system shares.
+void detail::plan_system_from_environment() {}
 
 }  // namespace kestrune::platform::testing
