@@ -16,6 +16,7 @@
 
 #include "platform/file_names.hpp"
 #include "platform/system_calls.hpp"
+#include "platform/system_extras.hpp"
 
 namespace kestrune::platform::testing {
 
@@ -30,10 +31,18 @@ struct Failure {
     int times;
 };
 
+struct Step {
+    Call call;
+    std::string name;
+    std::function<void()> run;
+    int times;
+};
+
 // What the seams hold. Made on first use: the test build of the game plans its failures while
 // the program's globals are still being made, in an order that C++ leaves open.
 struct Seams {
     std::vector<Failure> planned;
+    std::vector<Step> steps;
     std::deque<std::string> scripted_letters;
     std::map<int, std::string> open_paths;  // the path each open descriptor was opened by
     detail::SystemCalls real{};             // the system's calls, kept while the wrappers stand in
@@ -50,11 +59,21 @@ std::string last_part(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// True, with errno set, when a planned failure takes this call.
+bool matches(const std::string& pattern, const std::string& path) {
+    return fnmatch(pattern.c_str(), last_part(path).c_str(), 0) == 0;
+}
+
+// Runs the steps planned before this call, then tells whether a planned failure takes it: true,
+// with errno set.
 bool fails(Call call, const std::string& path) {
+    for (Step& step : seams().steps) {
+        if (step.call != call || step.times == 0 || !matches(step.name, path)) continue;
+        --step.times;
+        step.run();
+    }
     for (Failure& failure : seams().planned) {
         if (failure.call != call || failure.times == 0) continue;
-        if (fnmatch(failure.name.c_str(), last_part(path).c_str(), 0) != 0) continue;
+        if (!matches(failure.name, path)) continue;
         --failure.times;
         errno = failure.error;
         return true;
@@ -95,11 +114,20 @@ int close_call(int fd) {
     errno = error;
     return -1;
 }
+// A failure planned for `rename` takes a rename of any kind: plain, exclusive, or a swap.
 int rename_call(int from_folder, const char* from, int to_folder, const char* to) {
     return fails(Call::rename, from) ? -1 : seams().real.rename(from_folder, from, to_folder, to);
 }
 int rename_exclusive_call(int from_folder, const char* from, int to_folder, const char* to) {
-    return fails(Call::rename_exclusive, from) ? -1 : seams().real.rename_exclusive(from_folder, from, to_folder, to);
+    if (fails(Call::rename_exclusive, from) || fails(Call::rename, from)) return -1;
+    return seams().real.rename_exclusive(from_folder, from, to_folder, to);
+}
+int exchange_call(int from_folder, const char* from, int to_folder, const char* to) {
+    if (fails(Call::exchange, from) || fails(Call::rename, from)) return -1;
+    return seams().real.exchange(from_folder, from, to_folder, to);
+}
+int fchown_call(int fd, uid_t owner, gid_t group) {
+    return fails(Call::fchown, path_of(fd)) ? -1 : seams().real.fchown(fd, owner, group);
 }
 int link_call(int from_folder, const char* from, int to_folder, const char* to) {
     return fails(Call::link, from) ? -1 : seams().real.link(from_folder, from, to_folder, to);
@@ -110,8 +138,11 @@ int unlink_call(int folder, const char* name) {
 int flock_call(int fd, int operation) {
     return fails(Call::flock, path_of(fd)) ? -1 : seams().real.flock(fd, operation);
 }
-int bind_call(int fd, const sockaddr* address, socklen_t length) {
-    return fails(Call::bind, "<socket>") ? -1 : seams().real.bind(fd, address, length);
+int bind_call(int fd, const char* name) {
+    return fails(Call::bind, "<socket>") ? -1 : seams().real.bind_abstract(fd, name);
+}
+ssize_t get_attribute_call(int fd, const char* name, void* value, std::size_t size) {
+    return fails(Call::get_attribute, path_of(fd)) ? -1 : seams().real.get_attribute(fd, name, value, size);
 }
 int set_attribute_call(int fd, const char* name, const void* value, std::size_t size) {
     return fails(Call::set_attribute, path_of(fd)) ? -1 : seams().real.set_attribute(fd, name, value, size);
@@ -132,18 +163,23 @@ void wrap() {
     held.wrapped = true;
     held.real = system_calls;
     system_calls = {open_call,
+                    held.real.open_path_folder,
                     read_call,
                     write_call,
                     fsync_call,
                     close_call,
+                    fchown_call,
                     rename_call,
                     rename_exclusive_call,
+                    exchange_call,
                     link_call,
                     unlink_call,
                     flock_call,
                     bind_call,
+                    held.real.peer_user,
+                    held.real.flock_holder,
                     held.real.list_attributes,
-                    held.real.get_attribute,
+                    get_attribute_call,
                     set_attribute_call};
     detail::temporary_letters = scripted_or_random;
 }
@@ -167,6 +203,13 @@ void fail(Call call, const std::string& name, int error, int times) {
     seams().planned.push_back({call, name, error, times});
 }
 
+void before(Call call, const std::string& name, std::function<void()> step, int times) {
+    wrap();
+    seams().steps.push_back({call, name, std::move(step), times});
+}
+
+bool linux_extras() { return detail::extras::linux_extras; }
+
 void script_temporary_letters(std::vector<std::string> letters) {
     wrap();
     seams().scripted_letters.assign(std::make_move_iterator(letters.begin()), std::make_move_iterator(letters.end()));
@@ -174,21 +217,32 @@ void script_temporary_letters(std::vector<std::string> letters) {
 
 void reset() {
     seams().planned.clear();
+    seams().steps.clear();
     seams().scripted_letters.clear();
 }
 
 void plan_from_environment() {
-    static const std::map<std::string, Call> calls = {
-        {"open", Call::open},   {"read", Call::read},     {"write", Call::write},
-        {"fsync", Call::fsync}, {"close", Call::close},   {"rename", Call::rename},
-        {"link", Call::link},   {"unlink", Call::unlink}, {"flock", Call::flock}};
+    static const std::map<std::string, Call> calls = {{"open", Call::open},
+                                                      {"read", Call::read},
+                                                      {"write", Call::write},
+                                                      {"fsync", Call::fsync},
+                                                      {"close", Call::close},
+                                                      {"fchown", Call::fchown},
+                                                      {"rename", Call::rename},
+                                                      {"rename_exclusive", Call::rename_exclusive},
+                                                      {"exchange", Call::exchange},
+                                                      {"link", Call::link},
+                                                      {"unlink", Call::unlink},
+                                                      {"flock", Call::flock},
+                                                      {"get_attribute", Call::get_attribute}};
     static const std::map<std::string, int> errors = {{"EIO", EIO},       {"ENOSPC", ENOSPC},
                                                       {"EPERM", EPERM},   {"EACCES", EACCES},
                                                       {"EEXIST", EEXIST}, {"ENOLCK", ENOLCK},
                                                       {"EMFILE", EMFILE}, {"EFBIG", EFBIG},
                                                       {"EROFS", EROFS},   {"EXDEV", EXDEV},
                                                       {"ENOENT", ENOENT}, {"EINTR", EINTR},
-                                                      {"EAGAIN", EAGAIN}, {"ENAMETOOLONG", ENAMETOOLONG}};
+                                                      {"EAGAIN", EAGAIN}, {"ENAMETOOLONG", ENAMETOOLONG},
+                                                      {"EINVAL", EINVAL}, {"ENOTSUP", ENOTSUP}};
     if (const char* faults = std::getenv("KESTRUNE_FAULTS")) {
         for (const std::string& fault : split(faults, ',')) {
             const std::vector<std::string> parts = split(fault, ':');

@@ -45,8 +45,9 @@ std::optional<std::string> output_of(const std::string& command) {
 }
 
 // In a sticky folder that anyone may write to, a link is followed only when it belongs to the
-// player or to the folder's owner: another user's link to the player's own file is neither read
-// nor written through, and nothing beside that file is touched, whatever the system's setting.
+// player (or root) and, as the kernel's rule says, to the player or to the folder's owner: another
+// user's link to the player's own file is neither read nor written through, and nothing beside
+// that file is touched, whatever the system's setting.
 TEST(SavePromises, AnotherUsersLinkInASharedFolderIsNeverFollowed) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root, to give a link to another user; skipped";
     struct Case {
@@ -58,7 +59,7 @@ TEST(SavePromises, AnotherUsersLinkInASharedFolderIsNeverFollowed) {
     const Case cases[] = {
         {"another user's link", 0, other_user, false},
         {"the player's own link", other_user, 0, true},
-        {"the folder owner's link", other_user, other_user, true},
+        {"the folder owner's link, neither the player's nor root's", other_user, other_user, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
