@@ -54,7 +54,9 @@ Seams& seams() {
     return held;
 }
 
-std::string last_part(const std::string& path) {
+// The last part of a path, a folder's too ("saves/" is "saves").
+std::string last_part(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
