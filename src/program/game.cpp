@@ -100,9 +100,8 @@ void report_saved(const platform::Replaced& saved, const platform::SaveLocation&
     if (!saved.attributes_not_kept.empty()) {
         std::string names;
         for (const std::string& name : saved.attributes_not_kept) names += (names.empty() ? "" : ", ") + name;
-        errors << "Kestrune: the new " << save.name << " lacks attributes of the old one (" << saved.attributes_because
-               << "):\n"
-               << within(names, 79) << ".\n";
+        errors << "Kestrune: the new " << save.name << " lacks attributes that the old one had:\n"
+               << within(names, 40) << " (" << saved.attributes_because << ").\n";
     }
     if (saved.access_narrowed)
         errors << "Kestrune: the new " << save.name << " could not keep the old one's owner or group;\n"
