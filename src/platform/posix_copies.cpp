@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -54,9 +55,20 @@ long next_free(long number, const std::set<long>& taken) {
     return number;
 }
 
+// A link is copied as a new link to the same place, which symlinkat never puts over anything.
+bool copy_link(int folder, const std::string& from, const std::string& to) {
+    std::array<char, 4096> target{};
+    const ssize_t length = readlinkat(folder, from.c_str(), target.data(), target.size() - 1);
+    return length >= 0 && symlinkat(target.data(), folder, to.c_str()) == 0;
+}
+
 // Copies the bytes of the regular file `from` into `to`, a new file created with O_EXCL, flushed
-// like a save and given the likeness of `from`; on failure `to` is gone again.
+// like a save and given the likeness of `from`; on failure `to` is gone again. A link is copied
+// as a link.
 bool copy_bytes(int folder, const std::string& from, const std::string& to, const Flush& flush, Replaced& notes) {
+    struct stat entry {};
+    if (fstatat(folder, from.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(entry.st_mode))
+        return copy_link(folder, from, to);
     const Descriptor source(open_file(folder, from, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
     struct stat status {};
     if (!source || fstat(source.get(), &status) != 0) return false;

@@ -146,13 +146,15 @@ std::optional<FolderLock> PosixFolderLocks::lock_save_folder(const std::string& 
 }
 
 // The save file itself has a socket of its own, by its device and inode, taken while it exists:
-// true when another game holds it, so that it plays with this very save.
+// false when it could be taken, so that no other game plays with this very save; true when a
+// game holds it, and when it cannot tell.
 bool PosixFolderLocks::save_held_by_another(const std::string& path) {
     const Location at = locate(path);
     struct stat save {};
     if (!at.folder || fstatat(at.folder.get(), at.place.name.c_str(), &save, AT_SYMLINK_NOFOLLOW) != 0) return false;
     std::string reason;
-    return take_socket(lock_name("save", save), save, reason) == Found::game;
+    const Found found = take_socket(lock_name("save", save), save, reason);
+    return found == Found::game || found == Found::not_possible;
 }
 
 SaveLocks PosixFolderLocks::lock(const SaveLocation& save) {

@@ -440,6 +440,8 @@ TEST_F(SaveFileTest, ALinkIsFollowedOnlyToAFile) {
 TEST_F(SaveFileTest, TheLockNeverTakesTheNumberOfAClosedStandardStream) {
     // By flock on the folder, and by the socket that stands in where the folder cannot be read.
     for (const bool readable : {true, false}) {
+        // Without O_PATH and abstract sockets, a folder that cannot be read cannot be locked.
+        if (!readable && !platform::testing::linux_extras()) continue;
         if (!readable) platform::testing::fail(platform::testing::Call::open, ".", EACCES);
         // Output is closed only between here and the restore: nothing may be printed in between.
         std::fflush(stdout);

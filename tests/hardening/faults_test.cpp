@@ -88,7 +88,8 @@ TEST_F(WholeGameTest, AFolderThatCannotBeLockedStillPlays) {
     };
     const Case cases[] = {
         {Call::flock, ENOLCK, "No locks available"},
-        {Call::open, EACCES, "it cannot be read"},
+        // Held for paths only where the system can, else not opened at all.
+        {Call::open, EACCES, platform::testing::linux_extras() ? "it cannot be read" : "Permission denied"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(save_file_name);

@@ -125,6 +125,7 @@ TEST(SavePromises, TwoFoldersLinkingToOneSavePlayOneAtATime) {
 // Two saves in one synced folder, each linked from a folder of its own: the second game is
 // refused, since the folder's lock is shared, and says so rather than that the save is.
 TEST(SavePromises, TwoSavesInOneSyncedFolderAreToldApart) {
+    if (!platform::testing::linux_extras()) GTEST_SKIP() << "no abstract sockets to tell saves apart; skipped";
     ScratchDirectory synced;
     ScratchDirectory first_folder;
     ScratchDirectory second_folder;
@@ -404,6 +405,7 @@ TEST(SavePromises, AFolderThatCannotBeListedIsLocked) {
 
 // The new save keeps the old file's ACL: a friend granted read access keeps it.
 TEST(SavePromises, ASaveKeepsItsAcl) {
+    if (!platform::testing::linux_extras()) GTEST_SKIP() << "no extended attributes in this build; skipped";
     ScratchDirectory directory;
     directory.write(save_file_name, save_of(rich()));
     const std::string file = (directory.path() / save_file_name).string();

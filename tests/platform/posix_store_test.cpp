@@ -161,6 +161,7 @@ TEST_F(PosixStoreTest, TheReadNeverFollowsALinkAndOutlastsSignals) {
 // The new file keeps the old one's extended attributes, an empty one too; one that cannot be
 // read is named, so that the player knows what the new file lacks.
 TEST_F(PosixStoreTest, ExtendedAttributesAreKeptOrNamed) {
+    if (!platform::testing::linux_extras()) GTEST_SKIP() << "no extended attributes in this build; skipped";
     folder_.write("Kestrune.sav", "old");
     const std::string file = at("Kestrune.sav").string();
     if (setxattr(file.c_str(), "user.empty", "", 0, 0) != 0 || setxattr(file.c_str(), "user.tag", "t", 1, 0) != 0)
