@@ -106,6 +106,7 @@ TEST_F(PosixStoreTest, CopiesAreMadeWithoutLinksAndNeverReplaceOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        platform::testing::reset();
         for (const auto& entry : fs::directory_iterator(folder_.path())) fs::remove(entry.path());
         folder_.write("Kestrune.sav", "junk");
         ASSERT_EQ(chmod(at("Kestrune.sav").c_str(), 0640), 0);
