@@ -75,6 +75,30 @@ TEST_F(PosixStoreTest, AWriteRightBeforeTheReplacementIsKept) {
     }
 }
 
+// Where no copy can be made of what the new file displaced, the new save is in place all the
+// same; the displaced file stays under its temporary name, and the next start keeps it.
+TEST_F(PosixStoreTest, ADisplacedFileThatCannotBeCopiedIsLeftForTheNextStart) {
+    if (!platform::testing::linux_extras()) GTEST_SKIP() << "no renameat2 in this build: nothing is displaced; skipped";
+    folder_.write("Kestrune.sav", "old");
+    const platform::SmallFile loaded = read();
+    platform::testing::before(Call::exchange, "Kestrune.sav.tmp-*",
+                              [this] { folder_.write("Kestrune.sav", "theirs"); });
+    platform::testing::fail(Call::link, "Kestrune.sav.tmp-*", EIO);
+    platform::testing::fail(Call::rename_exclusive, "Kestrune.sav.tmp-*", EIO);
+    platform::testing::fail(Call::open, "Kestrune.sav.bad", EIO);
+    const platform::Replaced saved = save("mine", loaded);
+    platform::testing::reset();
+    ASSERT_FALSE(saved.failure) << saved.failure->reason;
+    EXPECT_EQ(folder_.read("Kestrune.sav"), "mine");
+    ASSERT_EQ(fs::path(saved.left_as).parent_path(), folder_.path());
+    EXPECT_EQ(folder_.read(fs::path(saved.left_as).filename().string()), "theirs");
+    EXPECT_EQ(saved.left_because, "Input/output error");
+
+    store().remove_leftovers(save_);
+    EXPECT_EQ(folder_.read("Kestrune.sav.bad"), "theirs");
+    EXPECT_EQ(game_files(folder_), (std::vector<std::string>{"Kestrune.sav", "Kestrune.sav.bad"}));
+}
+
 // Without hard links (FAT) and without renames that refuse to replace, a copy is a new file of
 // the same bytes; and whatever way a copy is made, it never replaces one that appeared meanwhile.
 TEST_F(PosixStoreTest, CopiesAreMadeWithoutLinksAndNeverReplaceOne) {
