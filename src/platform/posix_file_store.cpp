@@ -32,7 +32,7 @@ std::optional<struct stat> old_file(const Location& at) {
 }
 
 // The errors of a rename that say the file system cannot swap or refuse to replace at all.
-bool cannot_here(int error) { return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS; }
+bool cannot_here(int error) { return error == EINVAL || error == ENOTSUP || error == ENOSYS; }
 
 // Something that appeared where nothing was: whatever is found there later is not it.
 SmallFile appeared() {
