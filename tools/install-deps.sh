@@ -21,6 +21,9 @@ for option in "$@"; do
         need libgtest-dev test -f /usr/include/gtest/gtest.h
         # setfacl and getfacl, for the test of a save that keeps its ACL.
         need acl command -v setfacl
+        # A FAT file system through FUSE, for the test of copies where there are no hard links.
+        need fusefat command -v fusefat
+        need dosfstools command -v mkfs.vfat
         ;;
     --bench)
         need libbenchmark-dev test -f /usr/include/benchmark/benchmark.h

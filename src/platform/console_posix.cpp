@@ -214,8 +214,15 @@ public:
 
     // A file-size limit would end the program with SIGXFSZ in the middle of writing its save;
     // ignored, it makes the write fail with EFBIG, which the save reports as it reports a full disk.
-    void prepare() override { std::signal(SIGXFSZ, SIG_IGN); }
-    void restore() override {}
+    // A closed output pipe would end it with SIGPIPE, without a word or a save; ignored, the write
+    // fails with EPIPE, and the game ends as one whose output failed.
+    void prepare() override {
+        std::signal(SIGXFSZ, SIG_IGN);
+        previous_pipe_action_ = std::signal(SIGPIPE, SIG_IGN);
+    }
+    void restore() override {
+        if (previous_pipe_action_ != SIG_ERR) std::signal(SIGPIPE, previous_pipe_action_);
+    }
 
     std::streambuf& input() override { return input_; }
     std::string input_failure() const override {
@@ -247,6 +254,7 @@ private:
 
     StandardInput input_;
     BufferedOutput output_;
+    void (*previous_pipe_action_)(int) = SIG_ERR;  // SIGPIPE's action before prepare()
 };
 
 }  // namespace

@@ -73,13 +73,30 @@ SaveLocks MemoryStore::lock(const SaveLocation& /*save*/) {
 
 void MemoryStore::unlock() { locked_ = false; }
 
+// A temporary file that differs from the save may be what a replacement displaced: it is kept.
 void MemoryStore::remove_leftovers(const SaveLocation& save) {
     const detail::FilePlace place = detail::split_path(save.path);
-    std::erase_if(entries_, [&](const auto& entry) {
-        const detail::FilePlace other = detail::split_path(entry.first);
-        return !entry.second.folder && other.folder == place.folder &&
-               (detail::is_temporary_of(other.name, place.name) || other.name == place.name + ".tmp");
-    });
+    const auto found = entries_.find(save.path);
+    const bool has_save = found != entries_.end() && !found->second.folder && !save.copy_suffix.empty();
+    std::vector<std::string> leftovers;
+    for (const auto& [path, entry] : entries_) {
+        const detail::FilePlace other = detail::split_path(path);
+        if (!entry.folder && other.folder == place.folder &&
+            (detail::is_temporary_of(other.name, place.name) || other.name == place.name + ".tmp"))
+            leftovers.push_back(path);
+    }
+    for (const std::string& path : leftovers) {
+        const bool displaced = detail::is_temporary_of(detail::split_path(path).name, place.name);
+        if (has_save && displaced && entries_[path].bytes != found->second.bytes)
+            entries_[free_copy_path(save.path, save.copy_suffix)] = entries_[path];
+        entries_.erase(path);
+    }
+}
+
+// The first copy name of `path` that nothing holds.
+std::string MemoryStore::free_copy_path(const std::string& path, const std::string& suffix) const {
+    for (int number = 1;; ++number)
+        if (!entries_.contains(copy_path(path, suffix, number))) return copy_path(path, suffix, number);
 }
 
 SmallFile MemoryStore::look_at(const std::string& path, std::size_t limit) {
@@ -125,9 +142,7 @@ Replaced MemoryStore::replace(const SaveLocation& save, const Replacement& repla
     std::string copy;
     if (now.found && (changed || replacement.keep_last_seen) && now.identity.kind != folder_kind) {
         if (const auto reason = failing(Step::keep_copy)) return failed("cannot keep a copy of the old file", *reason);
-        for (int number = 1; copy.empty(); ++number)
-            if (!entries_.contains(copy_path(path, replacement.copy_suffix, number)))
-                copy = copy_path(path, replacement.copy_suffix, number);
+        copy = free_copy_path(path, replacement.copy_suffix);
         entries_[copy] = entries_[path];
     }
 

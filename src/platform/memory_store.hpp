@@ -55,6 +55,7 @@ private:
 
     std::optional<std::string> failing(Step step);
     SmallFile look_at(const std::string& path, std::size_t limit);
+    std::string free_copy_path(const std::string& path, const std::string& suffix) const;
 
     std::map<std::string, Entry> entries_;
     std::vector<PlannedFailure> planned_;

@@ -2,196 +2,71 @@
 // Reading and replacing the save through the table of POSIX calls.
 #include "platform/posix_file_store.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/posix_copies.hpp"
+#include "platform/posix_new_file.hpp"
+#include "platform/posix_small_file.hpp"
 #include "platform/system_calls.hpp"
 
 namespace kestrune::platform::detail {
 
 namespace {
 
-FileIdentity identity_of(const struct stat& status) {
-    return {static_cast<std::uint64_t>(status.st_mode & S_IFMT), static_cast<std::uint64_t>(status.st_dev),
-            static_cast<std::uint64_t>(status.st_ino), static_cast<std::uint64_t>(status.st_size),
-            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
-}
-
-ssize_t read_retrying(int fd, char* buffer, std::size_t size) {
-    ssize_t n = 0;
-    do {
-        n = system_calls.read(fd, buffer, size);
-    } while (n < 0 && errno == EINTR);
-    return n;
-}
-
-// What is at `at` now: its bytes when it is a regular file of at most `limit`, without ever
-// opening anything else; a link there (one the rule refused) is found, never followed.
-SmallFile look_at(const Location& at, std::size_t limit) {
-    SmallFile file;
-    const auto cannot_read = [&file](int error) {
-        file.found = true;
-        file.unreadable = std::strerror(error);
-        return file;
-    };
-    if (at.error != 0) return cannot_read(at.error);
-    if (!at.folder)
-        return at.folder_error == ENOENT || at.folder_error == ENOTDIR ? file : cannot_read(at.folder_error);
-    struct stat status {};
-    if (fstatat(at.folder.get(), at.place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? file : cannot_read(errno);
-    file.found = true;
-    file.identity = identity_of(status);
-    // Looked at before opening, so that a FIFO or a device is never opened at all.
-    const auto fits = [&] { return S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) <= limit; };
-    if (!fits()) return file;
-    const Descriptor fd(open_file(at.folder.get(), at.place.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-    // Not there any more, or a link now: a file that does not load. Anything else stops the game.
-    if (!fd) return errno == ENOENT || errno == ELOOP ? file : cannot_read(errno);
-    // The name may lead elsewhere since the look: what was opened is what counts.
-    if (fstat(fd.get(), &status) != 0) return cannot_read(errno);
-    file.identity = identity_of(status);
-    if (!fits()) return file;
-    // Read in small pieces, so that a save of a few hundred bytes costs no more memory; a file
-    // that grew past the limit since the look is seen to be too big, and not kept.
-    std::string bytes;
-    std::array<char, 4096> piece{};
-    for (;;) {
-        const ssize_t n = read_retrying(fd.get(), piece.data(), piece.size());
-        if (n < 0) return cannot_read(errno);
-        if (n == 0) break;
-        bytes.append(piece.data(), static_cast<std::size_t>(n));
-        if (bytes.size() > limit) return file;
-    }
-    file.contents = std::move(bytes);
-    return file;
-}
-
-// The mode of the regular file at `at` before the replacement, whose permissions the new one takes.
-std::optional<mode_t> old_file_mode(const Location& at) {
+// The regular file at `at` before the replacement, whose owner, group and permissions the new
+// one takes.
+std::optional<struct stat> old_file(const Location& at) {
     struct stat old {};
     if (!at.folder || fstatat(at.folder.get(), at.place.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(old.st_mode))
         return std::nullopt;
-    return old.st_mode;
+    return old;
 }
 
-// Gives the new file at `to` the extended attributes of the old one at `from` (POSIX ACLs among
-// them), where the file system has them; one that cannot be copied is left out.
-void copy_attributes(int from, int to) {
-    const ssize_t size = system_calls.list_attributes(from, nullptr, 0);
-    if (size <= 0) return;
-    std::vector<char> names(static_cast<std::size_t>(size));
-    const ssize_t listed = system_calls.list_attributes(from, names.data(), names.size());
-    if (listed <= 0) return;
-    for (std::size_t at = 0; at < static_cast<std::size_t>(listed);) {
-        const char* name = names.data() + at;
-        at += std::strlen(name) + 1;
-        const ssize_t length = system_calls.get_attribute(from, name, nullptr, 0);
-        if (length < 0) continue;
-        std::vector<char> value(static_cast<std::size_t>(length));
-        if (system_calls.get_attribute(from, name, value.data(), value.size()) == length)
-            system_calls.set_attribute(to, name, value.data(), value.size());
-    }
+// The errors of a rename that say the file system cannot swap or refuse to replace at all.
+bool cannot_here(int error) { return error == EINVAL || error == ENOTSUP || error == ENOSYS; }
+
+// Something that appeared where nothing was: whatever is found there later is not it.
+SmallFile appeared() {
+    SmallFile file;
+    file.found = true;
+    return file;
 }
 
-// Creates a new file under a fresh name, here and now: a file or link planted under any name is
-// never opened. Private until it takes the old file's permissions; a new save has 0666 less the
-// umask, as any new file.
-int create_temporary(const Location& at, bool had_file, std::string& temporary) {
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = temporary_name_for(at.place.name);
-        fd = open_file(at.folder.get(), temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, had_file ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    return fd;
-}
-
-// The old file's permissions and extended attributes for the new file at `fd`; where the file
-// system cannot change them, it stays private.
-void take_old_permissions(const Location& at, mode_t old_mode, int fd) {
-    fchmod(fd, old_mode & 0777);
-    const Descriptor old_file(open_file(at.folder.get(), at.place.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-    if (old_file) copy_attributes(old_file.get(), fd);
-}
-
-// Writes all of `contents`; false with errno set when a write failed.
-bool write_all(int fd, const std::string& contents) {
-    std::size_t written = 0;
-    while (written < contents.size()) {
-        const ssize_t n = system_calls.write(fd, contents.data() + written, contents.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        // A write that takes nothing sets no error of its own: errno would be a stale one.
-        if (n == 0) errno = EIO;
-        if (n <= 0) return false;
-        written += static_cast<std::size_t>(n);
-    }
+// Gives back what a copy took when the save failed after it: a moved file its name, and a copy
+// beside the file its absence, since the next save would only add another. False when the moved
+// file could not have its name back.
+bool undo(const Location& at, const Copy& copy) {
+    const int folder = at.folder.get();
+    if (copy.moved) return system_calls.rename_exclusive(folder, copy.name.c_str(), folder, at.place.name.c_str()) == 0;
+    system_calls.unlink(folder, copy.name.c_str());
     return true;
 }
 
-// A copy of the file at `at`, kept beside it under the first free copy name: a hard link, so
-// that the file's own name never goes missing; where the file system has none, a rename right
-// before the new file takes the name. Neither ever replaces an older copy.
-struct Copy {
-    std::string name;
-    bool moved = false;  // the old file was renamed to the copy, so its own name is free
-};
-std::optional<Copy> keep_copy(const Location& at, const std::string& suffix, int& error) {
-    const int folder = at.folder.get();
-    const char* name = at.place.name.c_str();
-    for (int number = 1; number <= 10000; ++number) {
-        Copy copy{copy_name_for(at.place.name, suffix, number)};
-        if (system_calls.link(folder, name, folder, copy.name.c_str()) == 0) return copy;
-        if (errno == EEXIST) continue;
-        copy.moved = true;
-        if (system_calls.rename_exclusive(folder, name, folder, copy.name.c_str()) == 0) return copy;
-        if (errno == EEXIST) continue;
-        error = errno;
-        return std::nullopt;
+// The names in the folder at `at` that its save's interrupted replacements may have left.
+std::vector<std::string> leftovers_of(const Location& at, bool older_name) {
+    std::vector<std::string> names;
+    const int fd = open_file(at.folder.get(), ".", O_RDONLY | O_DIRECTORY);
+    DIR* listing = fd < 0 ? nullptr : fdopendir(fd);
+    if (listing == nullptr) {
+        if (fd >= 0) system_calls.close(fd);
+        return names;
     }
-    error = EEXIST;
-    return std::nullopt;
-}
-
-// Right before the replacement: what is there now is kept when it is not what the game last saw
-// (another program wrote it), or when what the game saw is to be kept. A folder in the way is
-// never moved: the rename after this fails on it and says so.
-std::optional<StepFailure> keep_what_would_be_lost(const Location& at, const Replacement& replacement,
-                                                   std::optional<Copy>& copy, bool& changed) {
-    const SmallFile now = look_at(at, replacement.limit);
-    changed = !same_file(replacement.last_seen, now);
-    if (!now.found || (!changed && !replacement.keep_last_seen) || now.identity.kind == S_IFDIR) return std::nullopt;
-    int error = 0;
-    copy = keep_copy(at, replacement.copy_suffix, error);
-    if (!copy) return StepFailure{"cannot keep a copy of the old file", error};
-    return std::nullopt;
-}
-
-// The new file takes the save's name. On failure the copy goes again, since the old file is still
-// there and a retry would only add another; a copy that took the old file's name gives it back.
-// After a rename to the copy, a crash before this rename leaves the copy and no save; that copy
-// is the whole old file, which the next start finds missing and the player can put back by hand.
-std::optional<StepFailure> move_into_place(const Location& at, const std::string& temporary,
-                                           const std::optional<Copy>& copy) {
-    const int folder = at.folder.get();
-    if (system_calls.rename(folder, temporary.c_str(), folder, at.place.name.c_str()) == 0) return std::nullopt;
-    const int cause = errno;
-    bool restored = true;
-    if (copy && copy->moved) {
-        restored = system_calls.rename_exclusive(folder, copy->name.c_str(), folder, at.place.name.c_str()) == 0;
-    } else if (copy) {
-        system_calls.unlink(folder, copy->name.c_str());
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (is_temporary_of(name, at.place.name) || (older_name && name == at.place.name + ".tmp"))
+            names.push_back(name);
     }
-    return StepFailure{"cannot replace the old file", cause, restored};
+    closedir(listing);
+    return names;
 }
 
 }  // namespace
@@ -200,66 +75,177 @@ SmallFile PosixFileStore::read(const SaveLocation& save, std::size_t limit) {
     return look_at(locate(save.path), limit);
 }
 
-// The new file, written, flushed and closed under a fresh name beside the save; on failure it is
-// gone again.
-std::optional<StepFailure> PosixFileStore::write_temporary(const Location& at, std::optional<mode_t> old_mode,
-                                                           const std::string& contents, std::string& temporary) {
-    const int fd = create_temporary(at, old_mode.has_value(), temporary);
+// The new file, with the old one's likeness, written, flushed and closed under a fresh name
+// beside the save; on failure it is gone again. A new save has 0666 less the umask, as any new file.
+std::optional<StepFailure> PosixFileStore::write_temporary(const Location& at, const std::optional<struct stat>& old,
+                                                           const std::string& contents, std::string& temporary,
+                                                           Replaced& result) {
+    const int folder = at.folder.get();
+    const int fd = create_temporary(folder, at.place.name, old ? 0600 : 0666, temporary);
     if (fd < 0) return StepFailure{"cannot create a temporary file", errno};
-    if (old_mode) take_old_permissions(at, *old_mode, fd);
+    if (old) {
+        const Descriptor old_fd(open_file(folder, at.place.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+        if (!old_fd) {
+            result.attributes_not_kept.emplace_back("its attributes");
+            result.attributes_because = std::strerror(errno);
+        }
+        take_after(old_fd.get(), *old, fd, result);
+    } else {
+        give_to_folder_owner(folder, fd);
+    }
     const auto abandon = [&](const char* what) {
         const int cause = errno;
         system_calls.close(fd);
-        system_calls.unlink(at.folder.get(), temporary.c_str());
+        system_calls.unlink(folder, temporary.c_str());
         return StepFailure{what, cause};
     };
-    if (!write_all(fd, contents)) return abandon("cannot write");
+    if (!write_all(fd, contents.data(), contents.size())) return abandon("cannot write");
     if (!flush_file(fd)) return abandon("cannot flush to disk");
     if (system_calls.close(fd) != 0) {
         const int cause = errno;
-        system_calls.unlink(at.folder.get(), temporary.c_str());
+        system_calls.unlink(folder, temporary.c_str());
         return StepFailure{"cannot close", cause};
     }
+    return std::nullopt;
+}
+
+// Right before the new file takes the name: what is there is kept when it is not what the game
+// last saw (another program wrote it), or when what the game saw is to be kept. A folder in the
+// way is never moved: the save fails on it.
+std::optional<StepFailure> PosixFileStore::take_the_name(const Location& at, const std::string& temporary,
+                                                         const Replacement& replacement, Replaced& result) {
+    const SmallFile now = look_at(at, replacement.limit);
+    if (now.identity.kind == S_IFDIR) return StepFailure{"cannot replace the old file", EISDIR};
+    const bool changed = !same_file(replacement.last_seen, now);
+    std::optional<Copy> copy;
+    if (now.found && (changed || replacement.keep_last_seen)) {
+        copy = keep_copy(
+            at.folder.get(), at.place.name, at.place.name, replacement.copy_suffix, false,
+            [this](int fd) { return flush_file(fd); }, result);
+        if (!copy) return StepFailure{"cannot keep a copy of the old file", errno};
+        result.kept_as = at.place.folder + copy->name;
+        result.unread = now.unreadable;
+        result.changed = changed && now.unreadable.empty();
+    }
+    const SmallFile expected = copy && copy->moved ? SmallFile{} : now;
+    std::optional<StepFailure> step = swap_in(at, temporary, expected, replacement, result);
+    if (step && copy) step->old_file_unchanged = undo(at, *copy);
+    return step;
+}
+
+// The new file takes the name: swapped with what is there, so that what it displaces can still
+// be judged, or renamed where nothing is, never over a file that appeared meanwhile. Where the
+// file system can do neither, a plain rename, as the comparison before it allows.
+std::optional<StepFailure> PosixFileStore::swap_in(const Location& at, const std::string& temporary, SmallFile expected,
+                                                   const Replacement& replacement, Replaced& result) {
+    const int folder = at.folder.get();
+    const char* from = temporary.c_str();
+    const char* name = at.place.name.c_str();
+    // A few tries, for a file that comes and goes in between.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const bool occupied = expected.found;
+        const int done = occupied ? system_calls.exchange(folder, from, folder, name)
+                                  : system_calls.rename_exclusive(folder, from, folder, name);
+        if (done == 0) return occupied ? judge_displaced(at, temporary, expected, replacement, result) : std::nullopt;
+        if (cannot_here(errno)) break;
+        if (occupied && errno == ENOENT) {
+            expected = SmallFile{};
+        } else if (!occupied && errno == EEXIST) {
+            expected = appeared();
+        } else {
+            return StepFailure{"cannot replace the old file", errno};
+        }
+    }
+    if (!cannot_here(errno)) return StepFailure{"cannot replace the old file", errno};
+    if (system_calls.rename(folder, from, folder, name) == 0) return std::nullopt;
+    return StepFailure{"cannot replace the old file", errno};
+}
+
+// What the new file displaced is now under the temporary name, where nobody else writes: gone
+// when it is what the game compared, kept as a copy otherwise. A folder swapped in by a race goes
+// back. Where no copy can be made, it stays under the temporary name, for the next start to keep.
+std::optional<StepFailure> PosixFileStore::judge_displaced(const Location& at, const std::string& temporary,
+                                                           const SmallFile& expected, const Replacement& replacement,
+                                                           Replaced& result) {
+    const int folder = at.folder.get();
+    const SmallFile displaced = look_in(folder, temporary, replacement.limit);
+    if (displaced.identity.kind == S_IFDIR) {
+        system_calls.exchange(folder, temporary.c_str(), folder, at.place.name.c_str());
+        return StepFailure{"cannot replace the old file", EISDIR};
+    }
+    if (same_as_looked(expected, displaced)) {
+        system_calls.unlink(folder, temporary.c_str());
+        return std::nullopt;
+    }
+    const std::optional<Copy> copy = keep_copy(
+        folder, temporary, at.place.name, replacement.copy_suffix, true, [this](int fd) { return flush_file(fd); },
+        result);
+    if (!copy) {
+        result.left_as = at.place.folder + temporary;
+        result.left_because = std::strerror(errno);
+        return std::nullopt;
+    }
+    result.kept_as = at.place.folder + copy->name;
+    result.unread = displaced.unreadable;
+    result.changed = displaced.unreadable.empty();
     return std::nullopt;
 }
 
 Replaced PosixFileStore::replace(const SaveLocation& save, const Replacement& replacement) {
     Replaced result;
     const Location at = locate(save.path);
-    const std::optional<mode_t> old_mode = old_file_mode(at);
-    const bool had_file = old_mode.has_value();
-    const auto failed = [&](const StepFailure& step) {
-        result.failure = ReplaceFailure{failure(step.what, step.error), had_file && step.old_file_unchanged};
-        return result;
+    const std::optional<struct stat> old = old_file(at);
+    const bool had_file = old.has_value();
+    const auto failed = [had_file](const StepFailure& step) {
+        Replaced nothing_done;
+        nothing_done.failure = ReplaceFailure{failure(step.what, step.error), had_file && step.old_file_unchanged};
+        return nothing_done;
     };
     if (at.error != 0) return failed({"cannot look at the old file", at.error});
     if (!at.folder) return failed({"cannot create a temporary file", at.folder_error});
 
     std::string temporary;
-    if (const auto step = write_temporary(at, old_mode, replacement.contents, temporary)) return failed(*step);
-    std::optional<Copy> copy;
-    bool changed = false;
-    std::optional<StepFailure> step = keep_what_would_be_lost(at, replacement, copy, changed);
-    if (!step) step = move_into_place(at, temporary, copy);
-    if (step) {
+    if (const auto step = write_temporary(at, old, replacement.contents, temporary, result)) return failed(*step);
+    if (const auto step = take_the_name(at, temporary, replacement, result)) {
         system_calls.unlink(at.folder.get(), temporary.c_str());
         return failed(*step);
     }
-    if (copy) {
-        result.kept_as = at.place.folder + copy->name;
-        result.changed = changed;
-    }
-    if (auto reason = make_folder_durable(at)) result.failure = ReplaceFailure{*reason, had_file};
+    make_folder_durable(at, result);
+    // A store whose flush fails puts the folder back as it was: the old file, if there was one.
+    if (result.failure) result.failure->old_file_unchanged = had_file;
     return result;
 }
 
-// Beside the save, and beside the file its links lead to.
+// A leftover that may be a file a replacement displaced, killed before it was judged, is kept
+// as a copy when it differs from the save; one that is the save again, or beside no save (it
+// never took the name), goes. Links and other special files go; folders stay.
+void PosixFileStore::settle_leftovers(const Location& at, const std::string& copy_suffix, bool older_name) {
+    const int folder = at.folder.get();
+    struct stat save {};
+    const bool has_save = fstatat(folder, at.place.name.c_str(), &save, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISREG(save.st_mode) && !copy_suffix.empty();
+    for (const std::string& name : leftovers_of(at, older_name)) {
+        struct stat status {};
+        if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(status.st_mode)) continue;
+        const bool may_be_displaced = has_save && S_ISREG(status.st_mode) && is_temporary_of(name, at.place.name);
+        if (may_be_displaced && !same_bytes(folder, name, at.place.name)) {
+            Replaced ignored;
+            keep_copy(
+                folder, name, at.place.name, copy_suffix, true, [this](int fd) { return flush_file(fd); }, ignored);
+        } else {
+            system_calls.unlink(folder, name.c_str());
+        }
+    }
+}
+
+// Beside the save, and beside the file its links lead to, where only that place's own
+// temporaries may hold a displaced file.
 void PosixFileStore::remove_leftovers(const SaveLocation& save) {
     const FilePlace here = split_path(save.path);
-    remove_temporaries(here, true);
     const Location at = locate(save.path);
-    if (at.error == 0 && (at.place.folder != here.folder || at.place.name != here.name))
-        remove_temporaries(at.place, false);
+    const bool elsewhere = at.error == 0 && (at.place.folder != here.folder || at.place.name != here.name);
+    if (elsewhere) remove_temporaries(here, true);
+    if (at.error == 0 && at.folder) settle_leftovers(at, save.copy_suffix, !elsewhere);
 }
 
 }  // namespace kestrune::platform::detail

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The save's files through POSIX calls: reading the save without blocking, its durable
-// replacement with a fresh temporary file and a rename, copies that never replace one another,
-// and the leftovers of an interrupted save. The terminal systems' store and the browser's share
-// it; each says how its files are made to last, how it locks and what it advises.
+// replacement with a fresh temporary file swapped into its place, copies that never replace one
+// another, and the leftovers of an interrupted save. The terminal systems' store and the
+// browser's share it; each says how its files are made to last, how it locks and what it advises.
 // Included only by the platform files.
 #pragma once
 
-#include <sys/types.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -33,14 +33,22 @@ public:
 protected:
     // Makes the bytes written to `fd` last; false with errno set when that failed.
     virtual bool flush_file(int fd) = 0;
-    // Makes the renames just done in the folder at `at` last, once the new file is in place.
-    // Empty when the replacement may count as done; otherwise why not, and the folder is as it
-    // was before.
-    virtual std::optional<std::string> make_folder_durable(const Location& at) = 0;
+    // Makes the renames just done in the folder at `at` last, once the new file is in place: a
+    // failure in `result` when the replacement may not count as done (the folder is then as it
+    // was before), or only a warning.
+    virtual void make_folder_durable(const Location& at, Replaced& result) = 0;
 
 private:
-    std::optional<StepFailure> write_temporary(const Location& at, std::optional<mode_t> old_mode,
-                                               const std::string& contents, std::string& temporary);
+    std::optional<StepFailure> write_temporary(const Location& at, const std::optional<struct stat>& old,
+                                               const std::string& contents, std::string& temporary, Replaced& result);
+    std::optional<StepFailure> take_the_name(const Location& at, const std::string& temporary,
+                                             const Replacement& replacement, Replaced& result);
+    std::optional<StepFailure> swap_in(const Location& at, const std::string& temporary, SmallFile expected,
+                                       const Replacement& replacement, Replaced& result);
+    std::optional<StepFailure> judge_displaced(const Location& at, const std::string& temporary,
+                                               const SmallFile& expected, const Replacement& replacement,
+                                               Replaced& result);
+    void settle_leftovers(const Location& at, const std::string& copy_suffix, bool older_name);
 };
 
 }  // namespace kestrune::platform::detail

@@ -25,15 +25,18 @@ bool is_access_problem(int error) {
            error == EBUSY || error == EAGAIN;
 }
 
-// The kernel's protected_symlinks rule: in a sticky folder that anyone may write to (as /tmp), a
-// link is followed only when it belongs to the one who follows it or to the folder's owner, so
-// that no one can plant a link there that leads the player's writes into the player's own files.
+// Only the player's own links and root's are followed, so that no one who may write to a folder
+// can lead the player's save (or root's) into a file of theirs. In a sticky folder that anyone may
+// write to (as /tmp), the kernel's protected_symlinks rule holds too: the link belongs to the
+// player or to the folder's owner.
 bool may_follow(const std::string& link, const struct stat& link_status) {
+    const uid_t player = geteuid();
+    if (link_status.st_uid != player && link_status.st_uid != 0) return false;
     const std::string folder = split_path(link).folder;
     struct stat folder_status {};
     if (stat(folder.empty() ? "." : folder.c_str(), &folder_status) != 0) return false;
     const bool shared = (folder_status.st_mode & S_ISVTX) != 0 && (folder_status.st_mode & S_IWOTH) != 0;
-    return !shared || link_status.st_uid == geteuid() || link_status.st_uid == folder_status.st_uid;
+    return !shared || link_status.st_uid == player || link_status.st_uid == folder_status.st_uid;
 }
 
 // Where the link at `link` points, as a path from the working folder; empty when it cannot say.
@@ -43,6 +46,15 @@ std::string read_link(const std::string& link) {
     if (length <= 0 || static_cast<std::size_t>(length) == target.size()) return {};
     const std::string points_to(target.data(), static_cast<std::size_t>(length));
     return points_to.front() == '/' ? points_to : split_path(link).folder + points_to;
+}
+
+// A folder held for paths only, retried when a signal interrupts the call.
+int open_path_folder(const std::string& path) {
+    int fd = -1;
+    do {
+        fd = system_calls.open_path_folder(path.c_str());
+    } while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
 }  // namespace
@@ -88,7 +100,7 @@ int above_standard_streams(int fd) {
 Descriptor open_folder(const std::string& path, bool& readable) {
     Descriptor folder(open_file(AT_FDCWD, path, O_RDONLY | O_DIRECTORY));
     readable = static_cast<bool>(folder);
-    if (!folder && errno == EACCES) folder = Descriptor(open_file(AT_FDCWD, path, O_PATH | O_DIRECTORY));
+    if (!folder && errno == EACCES) folder = Descriptor(above_standard_streams(open_path_folder(path)));
     return folder;
 }
 

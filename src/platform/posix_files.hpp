@@ -46,7 +46,8 @@ private:
 };
 
 // The folder at `path` held open: for reading where allowed (fsync and flock need that), else,
-// in a folder that may be written but not listed, for paths only. Says which in `readable`.
+// in a folder that may be written but not listed, for paths only where the system can (O_PATH).
+// Says which in `readable`.
 Descriptor open_folder(const std::string& path, bool& readable);
 
 // Where a save's path leads, as the link rule lets the game follow it (see locate).
@@ -59,12 +60,12 @@ struct Location {
 };
 
 // Follows the links at `path` to the file they lead to when that is a regular file or nothing
-// yet. A link in a sticky folder that anyone may write to (as /tmp) is followed only when it
-// belongs to the player or to the folder's owner, as the kernel's protected_symlinks rule says,
-// whatever the system's setting. A link that the rule refuses, a chain longer than the kernel's,
-// a loop, or a link to anything else (a folder, a FIFO, a device) leaves the place at `path`
-// itself: the link is what the game then finds there, and a save replaces it. Folders along a
-// link's path are the kernel's to follow, by the system's own setting.
+// yet. Each link is followed only when it belongs to the player (the effective user) or to root,
+// and, in a sticky folder that anyone may write to (as /tmp), to the player or to the folder's
+// owner, as the kernel's protected_symlinks rule says, whatever the system's setting. A link that
+// the rule refuses, a chain longer than the kernel's, a loop, or a link to anything else (a
+// folder, a FIFO, a device) leaves the place at `path` itself: the link is what the game then
+// finds there, and a save replaces it. Folders along a link's path are the kernel's to follow.
 Location locate(const std::string& path);
 
 }  // namespace kestrune::platform::detail

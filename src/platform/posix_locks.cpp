@@ -1,22 +1,24 @@
 // SPDX-License-Identifier: MIT
-// The folder locks on POSIX: flock on the folder itself, which leaves no file behind and ends
-// with the process, however it ends. A folder that the player may write but not list gives no
-// descriptor to flock; there, as where flock fails (some network file systems), an abstract Unix
-// socket named after the folder's device and inode numbers is the lock: it needs no permission
-// on the folder, leaves no file, and ends with the process too.
+// The folder locks on POSIX. Every game binds a listening abstract Unix socket named after the
+// folder's device and inode numbers, which needs no permission on the folder, and also takes
+// flock on the folder where it can open it for reading; so root's game and a player's in a folder
+// that only root can list still meet on the socket. Neither leaves a file, and both end with the
+// process, however it ends. A lock that is taken already is asked who holds it (the socket's peer,
+// /proc/locks for flock): root, the folder's owner or a user who may write the folder is a game,
+// and refuses this one; anyone else cannot have a save there and stops nobody.
 #include "platform/posix_locks.hpp"
 
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstddef>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/system_calls.hpp"
 
@@ -31,26 +33,72 @@ bool same_folder(const struct stat& one, const struct stat& other) {
 // The identity of the folder of the file that `at` leads to, or false.
 bool folder_of(const Location& at, struct stat& status) { return at.folder && fstat(at.folder.get(), &status) == 0; }
 
-}  // namespace
-
-// The abstract socket that stands for the folder's lock; -1 with errno set when it cannot be
-// bound (EADDRINUSE: another game holds it).
-int PosixFolderLocks::bind_lock_socket(const struct stat& folder) {
-    Descriptor socket_fd(above_standard_streams(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)));
-    if (!socket_fd) return -1;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    // An abstract name starts with a NUL byte and lives only as long as the socket.
-    const std::string name = "kestrune-folder-" + std::to_string(folder.st_dev) + "-" + std::to_string(folder.st_ino);
-    std::memcpy(address.sun_path + 1, name.data(), name.size());
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    if (system_calls.bind(socket_fd.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0) return -1;
-    const int fd = socket_fd.get();
-    held_.push_back(std::move(socket_fd));
-    return fd;
+std::string lock_name(const char* kind, const struct stat& status) {
+    return std::string("kestrune-") + kind + "-" + std::to_string(status.st_dev) + "-" + std::to_string(status.st_ino);
 }
 
-// Locks the folder open as `folder`: by flock where it is open for reading, else by the socket.
+// Root, the folder's owner, or a user who may write to the folder: one who could play there.
+bool could_play_in(const Holder& holder, const struct stat& folder) {
+    if (holder.user == 0 || holder.user == folder.st_uid || (folder.st_mode & S_IWOTH) != 0) return true;
+    const bool in_group = std::find(holder.groups.begin(), holder.groups.end(), folder.st_gid) != holder.groups.end();
+    return in_group && (folder.st_mode & S_IWGRP) != 0;
+}
+
+// Who listens on the name: a game always listens, so no one listening is no game. A game that
+// has bound its socket but not yet listened is given a moment.
+std::optional<Holder> listener_of(const std::string& name, bool& nobody) {
+    Holder holder;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (system_calls.peer_user(name.c_str(), holder) == 0) return holder;
+        if (errno != ECONNREFUSED) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    nobody = errno == ECONNREFUSED;
+    return std::nullopt;
+}
+
+}  // namespace
+
+// A holder that cannot be told is taken for a game, as before there were squatters to tell.
+PosixFolderLocks::Found PosixFolderLocks::take_socket(const std::string& name, const struct stat& folder,
+                                                      std::string& reason) {
+    Descriptor socket_fd(above_standard_streams(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)));
+    if (socket_fd && system_calls.bind_abstract(socket_fd.get(), name.c_str()) == 0 &&
+        listen(socket_fd.get(), 16) == 0) {
+        held_.push_back(std::move(socket_fd));
+        return Found::taken;
+    }
+    if (!socket_fd || errno != EADDRINUSE) {
+        reason = std::strerror(errno);
+        return Found::not_possible;
+    }
+    bool nobody = false;
+    const std::optional<Holder> holder = listener_of(name, nobody);
+    if (holder) return could_play_in(*holder, folder) ? Found::game : Found::squatter;
+    return nobody ? Found::squatter : Found::game;
+}
+
+PosixFolderLocks::Found PosixFolderLocks::take_flock(Descriptor& folder, const struct stat& status,
+                                                     std::string& reason) {
+    int result = -1;
+    do {
+        result = system_calls.flock(folder.get(), LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) {
+        held_.push_back(std::move(folder));
+        return Found::taken;
+    }
+    if (errno != EWOULDBLOCK) {
+        reason = std::strerror(errno);
+        return Found::not_possible;
+    }
+    Holder holder;
+    if (system_calls.flock_holder(status.st_dev, status.st_ino, holder) != 0) return Found::game;
+    return could_play_in(holder, status) ? Found::game : Found::squatter;
+}
+
+// Locks the folder open as `folder` both ways: held when either is taken and no game holds the
+// other, refused when a game holds either.
 FolderLock PosixFolderLocks::lock_open_folder(Descriptor folder, bool readable) {
     FolderLock lock;
     struct stat status {};
@@ -58,30 +106,15 @@ FolderLock PosixFolderLocks::lock_open_folder(Descriptor folder, bool readable) 
         lock.reason = std::strerror(errno);
         return lock;
     }
-    if (readable) {
-        int result = -1;
-        do {
-            result = system_calls.flock(folder.get(), LOCK_EX | LOCK_NB);
-        } while (result != 0 && errno == EINTR);
-        if (result == 0) {
-            held_.push_back(std::move(folder));
-            lock.status = LockStatus::held;
-            return lock;
-        }
-        if (errno == EWOULDBLOCK) {
-            lock.status = LockStatus::held_by_another;
-            return lock;
-        }
-        lock.reason = std::strerror(errno);
-    } else {
-        lock.reason = "it cannot be read";
-    }
-    if (bind_lock_socket(status) >= 0) {
-        lock.status = LockStatus::held;
-    } else if (errno == EADDRINUSE) {
-        lock.status = LockStatus::held_by_another;
-    }
-    return lock;
+    std::string socket_reason;
+    const Found socket = take_socket(lock_name("folder", status), status, socket_reason);
+    if (socket == Found::game) return {LockStatus::held_by_another, {}};
+    std::string flock_reason = "it cannot be read";
+    const Found flocked = readable ? take_flock(folder, status, flock_reason) : Found::not_possible;
+    if (flocked == Found::game) return {LockStatus::held_by_another, {}};
+    if (socket == Found::taken || flocked == Found::taken) return {LockStatus::held, {}};
+    const bool squatted = socket == Found::squatter || flocked == Found::squatter;
+    return {LockStatus::not_possible, squatted ? "another user holds its lock" : flock_reason};
 }
 
 FolderLock PosixFolderLocks::lock_folder(const std::string& path) {
@@ -102,19 +135,35 @@ std::optional<FolderLock> PosixFolderLocks::lock_save_folder(const std::string& 
         if (at.error != 0) return FolderLock{LockStatus::not_possible, std::strerror(at.error)};
         if (!folder_of(at, folder)) return FolderLock{LockStatus::not_possible, std::strerror(at.folder_error)};
         if (same_folder(folder, game_folder_)) return std::nullopt;
+        const std::size_t before = held_.size();
         const FolderLock lock = lock_open_folder(std::move(at.folder), at.folder_readable);
         if (lock.status != LockStatus::held) return lock;
         struct stat again {};
         if (folder_of(locate(path), again) && same_folder(again, folder)) return lock;
-        held_.pop_back();
+        held_.resize(before);
     }
     return FolderLock{LockStatus::not_possible, "its links keep changing"};
+}
+
+// The save file itself has a socket of its own, by its device and inode, taken while it exists:
+// false when it could be taken, so that no other game plays with this very save; true when a
+// game holds it, and when it cannot tell.
+bool PosixFolderLocks::save_held_by_another(const std::string& path) {
+    const Location at = locate(path);
+    struct stat save {};
+    if (!at.folder || fstatat(at.folder.get(), at.place.name.c_str(), &save, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    std::string reason;
+    const Found found = take_socket(lock_name("save", save), save, reason);
+    return found == Found::game || found == Found::not_possible;
 }
 
 SaveLocks PosixFolderLocks::lock(const SaveLocation& save) {
     SaveLocks locks;
     locks.folder = lock_folder(save.folder);
-    if (locks.folder.status != LockStatus::held_by_another) locks.save_folder = lock_save_folder(save.path);
+    if (locks.folder.status == LockStatus::held_by_another) return locks;
+    locks.save_folder = lock_save_folder(save.path);
+    const bool save_elsewhere_busy = locks.save_folder && locks.save_folder->status == LockStatus::held_by_another;
+    locks.same_save = save_held_by_another(save.path) || !save_elsewhere_busy;
     return locks;
 }
 

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/posix_files.hpp"
@@ -18,10 +20,16 @@ public:
     void unlock();
 
 private:
+    // What one way of locking found: taken, held by a game, held by someone who is no game, or
+    // not possible (why in the reason).
+    enum class Found { taken, game, squatter, not_possible };
+
     FolderLock lock_folder(const std::string& path);
     std::optional<FolderLock> lock_save_folder(const std::string& path);
     FolderLock lock_open_folder(Descriptor folder, bool readable);
-    int bind_lock_socket(const struct stat& folder);
+    Found take_socket(const std::string& name, const struct stat& folder, std::string& reason);
+    Found take_flock(Descriptor& folder, const struct stat& status, std::string& reason);
+    bool save_held_by_another(const std::string& path);
 
     std::vector<Descriptor> held_;  // the descriptors that hold the locks: a folder's or a socket's
     struct stat game_folder_ {};    // the game's folder, as its lock found it

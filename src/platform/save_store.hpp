@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kestrune::platform {
 
@@ -24,6 +25,9 @@ struct SaveLocation {
     std::string folder;  // the folder the game plays in, locked for as long as it plays
     std::string path;    // the save file, as a path from the working folder
     std::string name;    // how messages name the file
+    // Copies of leftovers that may hold a save are named path + suffix, then + ".2"...; with no
+    // suffix, leftovers are only removed.
+    std::string copy_suffix = {};
 };
 
 // What was at a file's name when the game looked, to tell later whether it changed: the kind of
@@ -66,11 +70,23 @@ struct Replacement {
     std::size_t limit = 0;        // the largest file whose bytes are compared
 };
 
-// What became of the file that was there; a failure, or where a copy of it was kept.
+// What became of the file that was there; a failure, or where a copy of it was kept. Besides a
+// failure, what the player should know of a save that succeeded.
 struct Replaced {
     std::optional<ReplaceFailure> failure;
     std::string kept_as;   // the copy kept beside the new file, or empty
     bool changed = false;  // ... kept because it was not what the game last saw
+    std::string unread;    // ... kept because it could not be read to compare it: why
+    // The file that was there, left under this temporary name since no copy of it could be made
+    // (why in `left_because`); the next start keeps it as a copy.
+    std::string left_as;
+    std::string left_because;
+    std::string not_durable;  // why the new file's folder could not be flushed: a power cut may lose it
+    std::vector<std::string> attributes_not_kept;  // the old file's extended attributes (ACLs) left out
+    std::string attributes_because;                // ... and why
+    // The owner or group of the old file could not be kept, and the new file gives someone less
+    // access than the old one did.
+    bool access_narrowed = false;
 };
 
 // The locks that keep a second game away from a save.
@@ -82,6 +98,9 @@ struct FolderLock {
 struct SaveLocks {
     FolderLock folder;                      // the folder the game plays in
     std::optional<FolderLock> save_folder;  // where the save's links lead, when that is elsewhere
+    // When another game holds `save_folder`: whether it plays with this very save, or with
+    // another save in that folder, where a store can tell.
+    bool same_save = true;
 };
 
 class SaveStore {
@@ -94,8 +113,10 @@ public:
     virtual SaveLocks lock(const SaveLocation& save) = 0;
     virtual void unlock() = 0;
 
-    // Removes the temporary files that an interrupted replacement left. Only for a game that
-    // holds the locks, so that no other game's save is in progress.
+    // Removes the temporary files that an interrupted replacement left; one that may hold the
+    // file a replacement displaced, and differs from the save, is kept as a copy instead (named
+    // with `save.copy_suffix`). Only for a game that holds the locks, so that no other game's
+    // save is in progress.
     virtual void remove_leftovers(const SaveLocation& save) = 0;
 
     // Reads the save without ever blocking: anything but a regular file of at most `limit`
@@ -103,11 +124,12 @@ public:
     virtual SmallFile read(const SaveLocation& save, std::size_t limit) = 0;
 
     // Replaces the save with `replacement.contents`, durably and atomically: the bytes go to a
-    // new temporary file beside it, which takes the old file's permissions, is flushed and takes
-    // its name. Right before that, what is there is compared with `last_seen`: anything else
-    // (written by another program since) is first kept as a copy, and so is what was last seen
-    // when it is to be kept. A copy never replaces another: it takes the first free name. On
-    // failure the old file keeps its bytes, and nothing new is left beside it.
+    // new temporary file beside it, which takes the old file's owner, group and permissions, is
+    // flushed and takes its name. What is there is compared with `last_seen`: anything else
+    // (written by another program since, even in the instant before the new file takes the
+    // name) is kept as a copy, and so is what was last seen when it is to be kept. A copy never
+    // replaces another: it takes the first free name. On failure the old file keeps its bytes,
+    // and nothing new is left beside it.
     virtual Replaced replace(const SaveLocation& save, const Replacement& replacement) = 0;
 
     // What the player can do after a failed save so that choosing 7 again works: lines of at

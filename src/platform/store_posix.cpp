@@ -2,7 +2,8 @@
 // The save store of the POSIX systems: the save's files through POSIX calls (posix_file_store.cpp),
 // made to last with fsync of the new file and of its folder, the folder locks
 // (posix_locks.cpp), and what the player can do when a save fails on a disk.
-#include <optional>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/posix_file_store.hpp"
@@ -26,11 +27,13 @@ public:
 protected:
     bool flush_file(int fd) override { return detail::system_calls.fsync(fd) == 0; }
 
-    // The new file is already in place, so a folder that cannot be synced (some file systems
-    // refuse, and a folder held for paths only cannot be) does not turn the save into a failure.
-    std::optional<std::string> make_folder_durable(const detail::Location& at) override {
-        if (at.folder_readable) detail::system_calls.fsync(at.folder.get());
-        return std::nullopt;
+    // The new file is already in place, so a folder that cannot be flushed does not turn the save
+    // into a failure: the player is warned that a power cut could still lose it. A file system
+    // that has no flush of folders, and a folder held for paths only (it cannot be listed), are
+    // flushed by the system in its own time.
+    void make_folder_durable(const detail::Location& at, Replaced& result) override {
+        if (!at.folder_readable || detail::system_calls.fsync(at.folder.get()) == 0) return;
+        if (errno != EINVAL && errno != ENOTSUP && errno != ENOSYS) result.not_durable = std::strerror(errno);
     }
 
 private:

@@ -13,6 +13,7 @@
 
 #include "platform/posix_file_store.hpp"
 #include "platform/system_calls.hpp"
+#include "platform/system_extras.hpp"
 
 // Copies the save's folder into the browser's storage (IndexedDB), all of it or nothing. Returns
 // 0, or 1 with the browser's reason in `reason` once the folder is back as storage holds it.
@@ -45,16 +46,9 @@ int rename_without_replacing(int from_folder, const char* from, int to_folder, c
     }
     return renameat(from_folder, from, to_folder, to);
 }
-int unsupported() {
+int no_lock(int /*fd*/, int /*operation*/) {
     errno = ENOTSUP;
     return -1;
-}
-int no_lock(int /*fd*/, int /*operation*/) { return unsupported(); }
-int no_socket(int /*fd*/, const sockaddr* /*address*/, socklen_t /*length*/) { return unsupported(); }
-ssize_t no_attributes(int /*fd*/, char* /*names*/, std::size_t /*size*/) { return 0; }
-ssize_t no_attribute(int /*fd*/, const char* /*name*/, void* /*value*/, std::size_t /*size*/) { return unsupported(); }
-int set_no_attribute(int /*fd*/, const char* /*name*/, const void* /*value*/, std::size_t /*size*/) {
-    return unsupported();
 }
 int open_at(int folder, const char* name, int flags, mode_t mode) { return openat(folder, name, flags, mode); }
 int link_at(int from_folder, const char* from, int to_folder, const char* to) {
@@ -65,10 +59,26 @@ int unlink_at(int folder, const char* name) { return unlinkat(folder, name, 0); 
 }  // namespace
 
 // The in-memory file system answers the POSIX file calls; the page's tab lock stands for flock,
-// and its files have no extended attributes.
-SystemCalls system_calls = {
-    open_at, read,      write,   fsync,     close,         renameat,     rename_without_replacing,
-    link_at, unlink_at, no_lock, no_socket, no_attributes, no_attribute, set_no_attribute};
+// and what only Linux has is done without, as on any POSIX system (portable_calls.cpp).
+SystemCalls system_calls = {open_at,
+                            extras::open_path_folder,
+                            read,
+                            write,
+                            fsync,
+                            close,
+                            fchown,
+                            renameat,
+                            rename_without_replacing,
+                            extras::exchange,
+                            link_at,
+                            unlink_at,
+                            no_lock,
+                            extras::bind_abstract,
+                            extras::peer_user,
+                            extras::flock_holder,
+                            extras::list_attributes,
+                            extras::get_attribute,
+                            extras::set_attribute};
 
 }  // namespace detail
 
@@ -114,10 +124,10 @@ protected:
     // folder in memory is put back to match, so that a file that did not load and is still the
     // stored save is kept again by the next save. The page keeps the bytes just written for
     // Download save.
-    std::optional<std::string> make_folder_durable(const detail::Location& /*at*/) override {
+    void make_folder_durable(const detail::Location& /*at*/, Replaced& result) override {
         std::array<char, 256> reason{};
-        if (persist_storage(reason.data(), static_cast<int>(reason.size())) == 0) return std::nullopt;
-        return std::string("cannot keep it in the browser's storage: ") + reason.data();
+        if (persist_storage(reason.data(), static_cast<int>(reason.size())) == 0) return;
+        result.failure = ReplaceFailure{std::string("cannot keep it in the browser's storage: ") + reason.data()};
     }
 };
 

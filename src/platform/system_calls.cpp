@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The table of system calls, filled with Linux's own.
+// The table of system calls, filled with the system's own and with the extras this build has.
 #include "platform/system_calls.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdio>
+
+#include "platform/system_extras.hpp"
 
 namespace kestrune::platform::detail {
 
@@ -20,10 +21,6 @@ int rename_at(int from_folder, const char* from, int to_folder, const char* to) 
     return ::renameat(from_folder, from, to_folder, to);
 }
 
-int rename_without_replacing(int from_folder, const char* from, int to_folder, const char* to) {
-    return ::renameat2(from_folder, from, to_folder, to, RENAME_NOREPLACE);
-}
-
 // A hard link to the entry itself: a link at `from` is linked, never followed.
 int link_at(int from_folder, const char* from, int to_folder, const char* to) {
     return ::linkat(from_folder, from, to_folder, to, 0);
@@ -31,13 +28,26 @@ int link_at(int from_folder, const char* from, int to_folder, const char* to) {
 
 int unlink_at(int folder, const char* name) { return ::unlinkat(folder, name, 0); }
 
-int set_attribute(int fd, const char* name, const void* value, std::size_t size) {
-    return ::fsetxattr(fd, name, value, size, 0);
-}
-
 }  // namespace
 
-SystemCalls system_calls = {open_at, ::read,    ::write, ::fsync, ::close,      rename_at,   rename_without_replacing,
-                            link_at, unlink_at, ::flock, ::bind,  ::flistxattr, ::fgetxattr, set_attribute};
+SystemCalls system_calls = {open_at,
+                            extras::open_path_folder,
+                            ::read,
+                            ::write,
+                            ::fsync,
+                            ::close,
+                            ::fchown,
+                            rename_at,
+                            extras::rename_exclusive,
+                            extras::exchange,
+                            link_at,
+                            unlink_at,
+                            ::flock,
+                            extras::bind_abstract,
+                            extras::peer_user,
+                            extras::flock_holder,
+                            extras::list_attributes,
+                            extras::get_attribute,
+                            extras::set_attribute};
 
 }  // namespace kestrune::platform::detail

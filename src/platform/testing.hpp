@@ -5,6 +5,7 @@
 // plans its failures from the environment. Each system's store has its own calls.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,23 @@ enum class Call {
     delete_file
 };
 #else
-enum class Call { open, read, write, fsync, close, rename, rename_exclusive, link, unlink, flock, bind, set_attribute };
+enum class Call {
+    open,
+    read,
+    write,
+    fsync,
+    close,
+    fchown,
+    rename,
+    rename_exclusive,
+    exchange,
+    link,
+    unlink,
+    flock,
+    bind,
+    get_attribute,
+    set_attribute
+};
 #endif
 
 // Makes the next `times` calls of `call` on a file whose name matches `name` fail with `error`, an
@@ -37,15 +54,24 @@ enum class Call { open, read, write, fsync, close, rename, rename_exclusive, lin
 // ("Kestrune.sav.tmp-*"); for a call on an open file, against the path it was opened by ("."
 // names the working folder, "<stdin>" and "<stdout>" the standard streams, "<socket>" the lock's
 // socket). A rename, a move or a link is matched by the name it starts from, ReplaceFileW by the
-// file it replaces, and fails as its documentation says each error leaves the files. An `error`
-// of 0 makes a POSIX read or write take no bytes and return 0, as at the end of a file or on a
-// device that takes nothing.
+// file it replaces, and fails as its documentation says each error leaves the files. On POSIX,
+// `rename` takes a rename of any kind (plain, exclusive or a swap), `rename_exclusive` and
+// `exchange` only their own. An `error` of 0 makes a POSIX read or write take no bytes and return
+// 0, as at the end of a file or on a device that takes nothing.
 void fail(Call call, const std::string& name, int error, int times = 1);
+
+// Runs `step` right before the next `times` calls of `call` on a name that matches `name` (as
+// for fail), as another program would act at that instant; before any failure planned for it.
+void before(Call call, const std::string& name, std::function<void()> step, int times = 1);
+
+// True when this build has Linux's extras (renameat2, O_PATH, abstract sockets...); the tests of
+// what only they do skip without them. Always false on Windows.
+bool linux_extras();
 
 // The letters of the next temporary names, in order; random letters again after them.
 void script_temporary_letters(std::vector<std::string> letters);
 
-// The real system again: no failure planned, no letters scripted.
+// The real system again: no failure or step planned, no letters scripted.
 void reset();
 
 // Plans what the environment asks, for the test build of the game:

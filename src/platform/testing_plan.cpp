@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -24,10 +25,18 @@ struct Failure {
     int times;
 };
 
+struct Step {
+    Call call;
+    std::string name;
+    std::function<void()> run;
+    int times;
+};
+
 // What the seams hold. Made on first use: the test build of the game plans its failures while
 // the program's globals are still being made, in an order that C++ leaves open.
 struct Plans {
     std::vector<Failure> planned;
+    std::vector<Step> steps;
     std::deque<std::string> scripted_letters;
 };
 
@@ -36,7 +45,9 @@ Plans& plans() {
     return held;
 }
 
-std::string last_part(const std::string& path) {
+// The last part of a path, a folder's too ("saves/" is "saves").
+std::string last_part(std::string path) {
+    while (path.size() > 1 && path.find_last_of(platform::detail::path_separators) == path.size() - 1) path.pop_back();
     const auto separator = path.find_last_of(platform::detail::path_separators);
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
@@ -68,6 +79,11 @@ void plan_fault(const std::string& fault) {
 }  // namespace
 
 std::optional<int> detail::planned_error(Call call, const std::string& path) {
+    for (Step& step : plans().steps) {
+        if (step.call != call || step.times == 0 || !matches(step.name, last_part(path))) continue;
+        --step.times;
+        step.run();
+    }
     for (Failure& failure : plans().planned) {
         if (failure.call != call || failure.times == 0 || !matches(failure.name, last_part(path))) continue;
         --failure.times;
@@ -89,6 +105,11 @@ void fail(Call call, const std::string& name, int error, int times) {
     plans().planned.push_back({call, name, error, times});
 }
 
+void before(Call call, const std::string& name, std::function<void()> step, int times) {
+    detail::wrap();
+    plans().steps.push_back({call, name, std::move(step), times});
+}
+
 void script_temporary_letters(std::vector<std::string> letters) {
     detail::wrap();
     plans().scripted_letters.assign(std::make_move_iterator(letters.begin()), std::make_move_iterator(letters.end()));
@@ -96,6 +117,7 @@ void script_temporary_letters(std::vector<std::string> letters) {
 
 void reset() {
     plans().planned.clear();
+    plans().steps.clear();
     plans().scripted_letters.clear();
 }
 

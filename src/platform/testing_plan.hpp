@@ -14,8 +14,9 @@
 
 namespace kestrune::platform::testing::detail {
 
-// The error of a planned failure that takes this call of `call` on `path`, which then counts as
-// done; nothing when no plan takes it. Patterns match the last part of the path.
+// Runs the steps planned before this call of `call` on `path`, then gives the error of a planned
+// failure that takes it, which then counts as done; nothing when no plan takes it. Patterns
+// match the last part of the path.
 std::optional<int> planned_error(Call call, const std::string& path);
 
 // The next scripted letters, or random ones.

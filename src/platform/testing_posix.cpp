@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The POSIX half of the test seams: planned failures wrap the table of system calls, and
-// scripted letters stand in for random ones in temporary names.
+// The POSIX half of the test seams: planned failures and steps wrap the table of system calls,
+// and scripted letters stand in for random ones in temporary names.
 #include <cerrno>
 #include <map>
 #include <optional>
@@ -8,6 +8,7 @@
 
 #include "platform/file_names.hpp"
 #include "platform/system_calls.hpp"
+#include "platform/system_extras.hpp"
 #include "platform/testing_plan.hpp"
 
 namespace kestrune::platform::testing {
@@ -29,7 +30,8 @@ Seams& seams() {
     return held;
 }
 
-// True, with errno set, when a planned failure takes this call.
+// Runs the steps planned before this call, then tells whether a planned failure takes it: true,
+// with errno set.
 bool fails(Call call, const std::string& path) {
     const std::optional<int> error = detail::planned_error(call, path);
     if (error) errno = *error;
@@ -69,11 +71,20 @@ int close_call(int fd) {
     errno = error;
     return -1;
 }
+int fchown_call(int fd, uid_t owner, gid_t group) {
+    return fails(Call::fchown, path_of(fd)) ? -1 : seams().real.fchown(fd, owner, group);
+}
+// A failure planned for `rename` takes a rename of any kind: plain, exclusive, or a swap.
 int rename_call(int from_folder, const char* from, int to_folder, const char* to) {
     return fails(Call::rename, from) ? -1 : seams().real.rename(from_folder, from, to_folder, to);
 }
 int rename_exclusive_call(int from_folder, const char* from, int to_folder, const char* to) {
-    return fails(Call::rename_exclusive, from) ? -1 : seams().real.rename_exclusive(from_folder, from, to_folder, to);
+    if (fails(Call::rename_exclusive, from) || fails(Call::rename, from)) return -1;
+    return seams().real.rename_exclusive(from_folder, from, to_folder, to);
+}
+int exchange_call(int from_folder, const char* from, int to_folder, const char* to) {
+    if (fails(Call::exchange, from) || fails(Call::rename, from)) return -1;
+    return seams().real.exchange(from_folder, from, to_folder, to);
 }
 int link_call(int from_folder, const char* from, int to_folder, const char* to) {
     return fails(Call::link, from) ? -1 : seams().real.link(from_folder, from, to_folder, to);
@@ -84,14 +95,19 @@ int unlink_call(int folder, const char* name) {
 int flock_call(int fd, int operation) {
     return fails(Call::flock, path_of(fd)) ? -1 : seams().real.flock(fd, operation);
 }
-int bind_call(int fd, const sockaddr* address, socklen_t length) {
-    return fails(Call::bind, "<socket>") ? -1 : seams().real.bind(fd, address, length);
+int bind_call(int fd, const char* name) {
+    return fails(Call::bind, "<socket>") ? -1 : seams().real.bind_abstract(fd, name);
+}
+ssize_t get_attribute_call(int fd, const char* name, void* value, std::size_t size) {
+    return fails(Call::get_attribute, path_of(fd)) ? -1 : seams().real.get_attribute(fd, name, value, size);
 }
 int set_attribute_call(int fd, const char* name, const void* value, std::size_t size) {
     return fails(Call::set_attribute, path_of(fd)) ? -1 : seams().real.set_attribute(fd, name, value, size);
 }
 
 }  // namespace
+
+bool linux_extras() { return platform::detail::extras::linux_extras; }
 
 // Puts the wrappers in the table, once; with nothing planned they call the real system.
 void detail::wrap() {
@@ -100,38 +116,50 @@ void detail::wrap() {
     held.wrapped = true;
     held.real = system_calls;
     system_calls = {open_call,
+                    held.real.open_path_folder,
                     read_call,
                     write_call,
                     fsync_call,
                     close_call,
+                    fchown_call,
                     rename_call,
                     rename_exclusive_call,
+                    exchange_call,
                     link_call,
                     unlink_call,
                     flock_call,
                     bind_call,
+                    held.real.peer_user,
+                    held.real.flock_holder,
                     held.real.list_attributes,
-                    held.real.get_attribute,
+                    get_attribute_call,
                     set_attribute_call};
     platform::detail::temporary_letters = detail::scripted_or_random;
 }
 
 const std::map<std::string, Call>& detail::call_names() {
-    static const std::map<std::string, Call> calls = {
-        {"open", Call::open},   {"read", Call::read},     {"write", Call::write},
-        {"fsync", Call::fsync}, {"close", Call::close},   {"rename", Call::rename},
-        {"link", Call::link},   {"unlink", Call::unlink}, {"flock", Call::flock}};
+    static const std::map<std::string, Call> calls = {{"open", Call::open},
+                                                      {"read", Call::read},
+                                                      {"write", Call::write},
+                                                      {"fsync", Call::fsync},
+                                                      {"close", Call::close},
+                                                      {"fchown", Call::fchown},
+                                                      {"rename", Call::rename},
+                                                      {"rename_exclusive", Call::rename_exclusive},
+                                                      {"exchange", Call::exchange},
+                                                      {"link", Call::link},
+                                                      {"unlink", Call::unlink},
+                                                      {"flock", Call::flock},
+                                                      {"get_attribute", Call::get_attribute}};
     return calls;
 }
 
 const std::map<std::string, int>& detail::error_names() {
-    static const std::map<std::string, int> errors = {{"EIO", EIO},       {"ENOSPC", ENOSPC},
-                                                      {"EPERM", EPERM},   {"EACCES", EACCES},
-                                                      {"EEXIST", EEXIST}, {"ENOLCK", ENOLCK},
-                                                      {"EMFILE", EMFILE}, {"EFBIG", EFBIG},
-                                                      {"EROFS", EROFS},   {"EXDEV", EXDEV},
-                                                      {"ENOENT", ENOENT}, {"EINTR", EINTR},
-                                                      {"EAGAIN", EAGAIN}, {"ENAMETOOLONG", ENAMETOOLONG}};
+    static const std::map<std::string, int> errors = {
+        {"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EPERM", EPERM},     {"EACCES", EACCES},
+        {"EEXIST", EEXIST}, {"ENOLCK", ENOLCK}, {"EMFILE", EMFILE},   {"EFBIG", EFBIG},
+        {"EROFS", EROFS},   {"EXDEV", EXDEV},   {"ENOENT", ENOENT},   {"EINTR", EINTR},
+        {"EAGAIN", EAGAIN}, {"EINVAL", EINVAL}, {"ENOTSUP", ENOTSUP}, {"ENAMETOOLONG", ENAMETOOLONG}};
     return errors;
 }
 

@@ -126,6 +126,8 @@ void cut_the_power() {
 
 }  // namespace
 
+bool linux_extras() { return false; }
+
 // Puts the wrappers in the table, once; with nothing planned they call the real system.
 void detail::wrap() {
     Seams& held = seams();

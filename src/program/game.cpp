@@ -74,14 +74,46 @@ void accept_loaded_save() {
     reset_character();
 }
 
+// `text` cut short with "..." to at most `room` columns.
+std::string within(const std::string& text, std::size_t room) {
+    return text.size() <= room ? text : text.substr(0, room - 3) + "...";
+}
+
+// What the player should know of a save that succeeded: a copy kept and why, another version
+// that no copy could keep, a save that a power cut could still lose, and what the new file could
+// not take from the old one. Each fits in 80 columns a line, as far as the system's words allow.
+void report_saved(const platform::Replaced& saved, const platform::SaveLocation& save, std::ostream& errors) {
+    if (!saved.unread.empty()) {
+        errors << "Kestrune: cannot read " << save.name << " to compare it (" << saved.unread << ");\n"
+               << "it is kept as " << saved.kept_as << ".\n";
+    } else if (saved.changed) {
+        errors << "Kestrune: " << save.name << " changed while this game ran;\n"
+               << "the other version is kept as " << saved.kept_as << ".\n";
+    }
+    if (!saved.left_as.empty())
+        errors << "Kestrune: " << save.name << " changed while this game ran, and no copy could be made\n"
+               << "(" << saved.left_because << "); the other version is left as\n"
+               << saved.left_as << ".\n";
+    if (!saved.not_durable.empty())
+        errors << "Kestrune: " << save.name << " is saved, but its folder could not be flushed\n"
+               << "(" << saved.not_durable << "): a power cut could still lose the save.\n";
+    if (!saved.attributes_not_kept.empty()) {
+        std::string names;
+        for (const std::string& name : saved.attributes_not_kept) names += (names.empty() ? "" : ", ") + name;
+        errors << "Kestrune: the new " << save.name << " lacks attributes that the old one had:\n"
+               << within(names, 40) << " (" << saved.attributes_because << ").\n";
+    }
+    if (saved.access_narrowed)
+        errors << "Kestrune: the new " << save.name << " could not keep the old one's owner or group;\n"
+               << "some who could use the old file may not use the new one.\n";
+}
+
 // Saves the final state. When that fails, the player reads why on the screen and standard error
 // and plays on from the village with the character as it was, to save again once it is fixed.
 bool save_or_report(const platform::SaveStore& store, const platform::SaveLocation& save, std::ostream& errors) {
     const platform::Replaced saved = save_game();
     if (!saved.failure) {
-        if (saved.changed)
-            errors << "Kestrune: " << save.name << " changed while this game ran;\n"
-                   << "the other version is kept as " << saved.kept_as << ".\n";
+        report_saved(saved, save, errors);
         return true;
     }
     const platform::ReplaceFailure& failure = *saved.failure;
@@ -98,7 +130,7 @@ bool save_or_report(const platform::SaveStore& store, const platform::SaveLocati
 
 }  // namespace
 
-platform::SaveLocation save_in_working_folder() { return {".", "Kestrune.sav", "Kestrune.sav"}; }
+platform::SaveLocation save_in_working_folder() { return {".", "Kestrune.sav", "Kestrune.sav", kept_file_suffix}; }
 
 int run_game(platform::Console& console, platform::SaveStore& store, const platform::SaveLocation& save,
              std::optional<std::uint32_t> seed, const std::function<void(std::uint32_t)>& seeded) {
@@ -119,7 +151,8 @@ int run_game(platform::Console& console, platform::SaveStore& store, const platf
         return end_before_the_title();
     }
     if (held.locks().save_folder && held.locks().save_folder->status == platform::LockStatus::held_by_another) {
-        errors << "Kestrune: another Kestrune is already running with this save.\n";
+        errors << "Kestrune: another Kestrune is already running with "
+               << (held.locks().same_save ? "this save.\n" : "a save in the same folder.\n");
         return end_before_the_title();
     }
     bool saved = false;
@@ -147,7 +180,12 @@ int run_game(platform::Console& console, platform::SaveStore& store, const platf
     } catch (const InputEnded&) {
         out().flush();
         if (saved) return 0;
-        errors << "Kestrune: the input ended, so the game stopped without saving.\n";
+        if (const std::string failure = console.input_failure(); !failure.empty()) {
+            errors << "Kestrune: the input cannot be read (" << failure << "),\n"
+                   << "so the game stopped without saving.\n";
+        } else {
+            errors << "Kestrune: the input ended, so the game stopped without saving.\n";
+        }
         return 1;
     } catch (const OutputFailed&) {
         errors << "Kestrune: the output failed (" << console.output_failure() << "); the game was "

@@ -61,8 +61,11 @@ platform::Replaced ReplayedStore::replace(const platform::SaveLocation& save,
     if (saves_.empty()) return memory_.replace(save, replacement);
     const std::variant<Saved, SaveFailed> answer = std::move(saves_.front());
     saves_.pop_front();
-    if (const auto* failed = std::get_if<SaveFailed>(&answer))
-        return {platform::ReplaceFailure{failed->reason, failed->old_file_unchanged}, {}, false};
+    if (const auto* failed = std::get_if<SaveFailed>(&answer)) {
+        platform::Replaced refused;
+        refused.failure = platform::ReplaceFailure{failed->reason, failed->old_file_unchanged};
+        return refused;
+    }
     platform::Replaced replaced = memory_.replace(save, replacement);
     replaced.kept_as = std::get<Saved>(answer).kept_as;
     replaced.changed = std::get<Saved>(answer).changed;

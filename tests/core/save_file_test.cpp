@@ -319,7 +319,8 @@ TEST_F(SaveFileTest, OnlyAFileThatDidNotLoadIsKept) {
     EXPECT_EQ(fs::status(save_file_name).permissions(), fs::perms(0666 & ~umask_now));
 }
 
-// When the copy cannot be made, nothing is replaced, and the next save tries again.
+// When the copy cannot be made (no hard link, no rename, no new file for its bytes), nothing is
+// replaced, and the next save tries again.
 TEST_F(SaveFileTest, ASaveThatCannotKeepTheOldFileReplacesNothing) {
     namespace fs = std::filesystem;
     using platform::testing::Call;
@@ -328,7 +329,8 @@ TEST_F(SaveFileTest, ASaveThatCannotKeepTheOldFileReplacesNothing) {
     ASSERT_FALSE(load_fresh());
     reject_loaded_file();
     platform::testing::fail(Call::link, save_file_name, EPERM);
-    platform::testing::fail(Call::rename_exclusive, save_file_name, EIO);
+    platform::testing::fail(Call::rename_exclusive, save_file_name, EINVAL);
+    platform::testing::fail(Call::open, kept_name, EIO);
     const auto failure = save_game().failure;
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->reason, "cannot keep a copy of the old file: Input/output error");
@@ -445,6 +447,8 @@ TEST_F(SaveFileTest, ALinkIsFollowedOnlyToAFile) {
 TEST_F(SaveFileTest, TheLockNeverTakesTheNumberOfAClosedStandardStream) {
     // By flock on the folder, and by the socket that stands in where the folder cannot be read.
     for (const bool readable : {true, false}) {
+        // Without O_PATH and abstract sockets, a folder that cannot be read cannot be locked.
+        if (!readable && !platform::testing::linux_extras()) continue;
         if (!readable) platform::testing::fail(platform::testing::Call::open, ".", EACCES);
         // Output is closed only between here and the restore: nothing may be printed in between.
         std::fflush(stdout);

@@ -3,7 +3,9 @@
 // played one after another, each of which must start from a fresh state.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/save_file.hpp"
@@ -86,7 +88,8 @@ TEST_F(WholeGameTest, AFolderThatCannotBeLockedStillPlays) {
     };
     const Case cases[] = {
         {Call::flock, ENOLCK, "No locks available"},
-        {Call::open, EACCES, "it cannot be read"},
+        // Held for paths only where the system can, else not opened at all.
+        {Call::open, EACCES, platform::testing::linux_extras() ? "it cannot be read" : "Permission denied"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(save_file_name);
@@ -97,6 +100,49 @@ TEST_F(WholeGameTest, AFolderThatCannotBeLockedStillPlays) {
                                 ");\na second game started here would not be stopped.\n");
         EXPECT_NE(printed().find("Current level: 1\n"), std::string::npos);
         EXPECT_TRUE(directory_.read(save_file_name).has_value());
+        platform::testing::reset();
+    }
+}
+
+// A save that succeeds but has something to say: a file that could not be read for the
+// comparison (kept), a folder that could not be flushed, an attribute that could not be kept.
+// Each in lines of at most 80 columns, and the game ends saved.
+TEST_F(WholeGameTest, ASaveThatSucceedsSaysWhatThePlayerShouldKnow) {
+    using platform::testing::Call;
+    struct Case {
+        const char* name;
+        std::function<void()> plan;
+        std::string errors;
+    };
+    const Case cases[] = {
+        {"a read error at the comparison",
+         [] {
+             platform::testing::before(Call::open, "Kestrune.sav.tmp-*",
+                                       [] { platform::testing::fail(Call::read, "Kestrune.sav", EIO); });
+         },
+         "Kestrune: cannot read Kestrune.sav to compare it (Input/output error);\n"
+         "it is kept as Kestrune.sav.bad.\n"},
+        {"a folder that cannot be flushed", [] { platform::testing::fail(Call::fsync, ".", EIO); },
+         "Kestrune: Kestrune.sav is saved, but its folder could not be flushed\n"
+         "(Input/output error): a power cut could still lose the save.\n"},
+        {"the old file cannot be opened for its attributes",
+         [] {
+             platform::testing::before(Call::open, "Kestrune.sav.tmp-*",
+                                       [] { platform::testing::fail(Call::open, "Kestrune.sav", EMFILE); });
+         },
+         "Kestrune: the new Kestrune.sav lacks attributes that the old one had:\n"
+         "its attributes (Too many open files).\n"},
+    };
+    const std::string old_save = "2\n2\n0\n0\n20\n20\n0\n100\n1\n1000\n0\n0\n45100\n0";
+    for (const Case& c : cases) {
+        std::filesystem::remove(save_file_name);
+        std::filesystem::remove(save_file_name + ".bad");
+        directory_.write(save_file_name, old_save);
+        c.plan();
+        EXPECT_EQ(play("7"), 0) << c.name;
+        EXPECT_EQ(errors(), c.errors) << c.name;
+        ASSERT_TRUE(directory_.read(save_file_name).has_value()) << c.name;
+        EXPECT_NE(directory_.read(save_file_name), old_save) << c.name;
         platform::testing::reset();
     }
 }

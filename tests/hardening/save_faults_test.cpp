@@ -283,7 +283,9 @@ TEST(SaveFaults, ASaveKeepsItsPermissionsAndItsLink) {
 }
 
 // What a crash in the middle of a save left is removed at the next start, even by a game that
-// then saves nothing; everything else in the folder stays.
+// then saves nothing; everything else in the folder stays. Beside the file the links lead to, a
+// temporary file may hold the save that a replacement displaced: one that differs from the save
+// is kept as a copy.
 TEST(SaveFaults, LeftoversOfAnInterruptedSaveAreRemovedAtStart) {
     ScratchDirectory directory;
     ScratchDirectory synced;
@@ -306,7 +308,8 @@ TEST(SaveFaults, LeftoversOfAnInterruptedSaveAreRemovedAtStart) {
     expected.emplace_back("Kestrune.sav.tmp-ABCDEFGHIJKL");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(game_files(directory), expected);
-    EXPECT_EQ(game_files(synced), (std::vector<std::string>{"real.sav", "real.sav.tmp"}));
+    EXPECT_EQ(game_files(synced), (std::vector<std::string>{"real.sav", "real.sav.bad", "real.sav.tmp"}));
+    EXPECT_EQ(synced.read("real.sav.bad"), "2\n2\n0");
     EXPECT_EQ(synced.read("real.sav"), save_of(rich()));
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing.hpp"
 #include "saves.hpp"
 #include "support/other_user.hpp"
 #include "support/pseudo_terminal.hpp"
@@ -45,8 +46,9 @@ std::optional<std::string> output_of(const std::string& command) {
 }
 
 // In a sticky folder that anyone may write to, a link is followed only when it belongs to the
-// player or to the folder's owner: another user's link to the player's own file is neither read
-// nor written through, and nothing beside that file is touched, whatever the system's setting.
+// player (or root) and, as the kernel's rule says, to the player or to the folder's owner: another
+// user's link to the player's own file is neither read nor written through, and nothing beside
+// that file is touched, whatever the system's setting.
 TEST(SavePromises, AnotherUsersLinkInASharedFolderIsNeverFollowed) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root, to give a link to another user; skipped";
     struct Case {
@@ -58,7 +60,7 @@ TEST(SavePromises, AnotherUsersLinkInASharedFolderIsNeverFollowed) {
     const Case cases[] = {
         {"another user's link", 0, other_user, false},
         {"the player's own link", other_user, 0, true},
-        {"the folder owner's link", other_user, other_user, true},
+        {"the folder owner's link, neither the player's nor root's", other_user, other_user, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,6 +120,116 @@ TEST(SavePromises, TwoFoldersLinkingToOneSavePlayOneAtATime) {
     EXPECT_EQ(synced.read("char.sav"), save_of(rich_with_a_better_weapon()));
     EXPECT_EQ(game_files(synced), std::vector<std::string>{"char.sav"});
     EXPECT_EQ(run_game_binary_within(second_folder, "7\n", limit).status, 0) << "the lock outlived its game";
+}
+
+// Two saves in one synced folder, each linked from a folder of its own: the second game is
+// refused, since the folder's lock is shared, and says so rather than that the save is.
+TEST(SavePromises, TwoSavesInOneSyncedFolderAreToldApart) {
+    if (!platform::testing::linux_extras()) GTEST_SKIP() << "no abstract sockets to tell saves apart; skipped";
+    ScratchDirectory synced;
+    ScratchDirectory first_folder;
+    ScratchDirectory second_folder;
+    synced.write("a.sav", save_of(rich()));
+    synced.write("b.sav", save_of(rich()));
+    fs::create_symlink(synced.path() / "a.sav", first_folder.path() / save_file_name);
+    fs::create_symlink(synced.path() / "b.sav", second_folder.path() / save_file_name);
+    PipedGame first(first_folder);
+    ASSERT_TRUE(first.wait_for_output("Your choice: ", limit));
+    const TimedRun second = run_game_binary_within(second_folder, "7\n", limit);
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err, "Kestrune: another Kestrune is already running with a save in the same folder.\n");
+    first.type("7\n");
+    EXPECT_EQ(first.finish(limit).status, 0);
+}
+
+// The end of a game says why: a closed output pipe ends it as a failed output, not by SIGPIPE
+// without a word, and input that is a folder cannot be read, which is no end of the input.
+TEST(SavePromises, AGameThatCannotGoOnSaysWhy) {
+    struct Case {
+        const char* name;
+        const char* command;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"a closed output pipe",
+         R"((sleep 0.3; echo 7) | { "$KESTRUNE"; echo "status $?" >&2; } | head -c 1 >/dev/null)",
+         "Kestrune: the output failed (Broken pipe); the game was not saved.\nstatus 1\n"},
+        {"a folder as input", R"({ "$KESTRUNE" < /; echo "status $?" >&2; })",
+         "Kestrune: the input cannot be read (Is a directory),\nso the game stopped without saving.\nstatus 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory directory;
+        directory.write(save_file_name, save_of(rich()));
+        const TimedRun run = run_command_within(directory, "", c.command, limit);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(directory.read(save_file_name), save_of(rich()));
+    }
+}
+
+// With standard error closed, the descriptors of the locks never take its number: it is held by
+// /dev/null, so that nothing the game writes there lands in a lock's socket or folder.
+TEST(SavePromises, TheLocksNeverTakeAClosedStandardStream) {
+    ScratchDirectory directory;
+    PipedGame game(directory, R"(echo $$ > pid; exec "$KESTRUNE" 2>&-)");
+    ASSERT_TRUE(game.wait_for_output("Your choice: ", limit));
+    const std::string pid = directory.read("pid").value_or("");
+    std::error_code error;
+    const fs::path stream = fs::read_symlink("/proc/" + pid.substr(0, pid.find('\n')) + "/fd/2", error);
+    EXPECT_EQ(stream, "/dev/null");
+    game.type("7\n");
+    EXPECT_EQ(game.finish(limit).status, 0);
+}
+
+// A link that leads through a folder the player may not search cannot be looked at: the game
+// says so and touches nothing, rather than take the link for a file that did not load.
+TEST(SavePromises, ALinkThroughAFolderThePlayerCannotSearchIsLeftAlone) {
+    const std::optional<std::string> other = as_other_user();
+    if (!other) GTEST_SKIP() << needs_root;
+    ScratchDirectory tools;
+    ScratchDirectory directory;
+    ScratchDirectory private_folder;  // root's, mode 0700
+    const std::string game = copy_of_game_for_anyone(tools);
+    private_folder.write("real.sav", save_of(rich()));
+    fs::permissions(private_folder.path(), fs::perms::owner_all);
+    fs::create_symlink(private_folder.path() / "real.sav", directory.path() / save_file_name);
+    give_to_other_user(directory.path() / save_file_name);
+    give_to_other_user(directory.path());
+    const TimedRun run = run_command_within(directory, "7\n", "exec " + *other + "'" + game + "'", limit);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Kestrune: cannot read Kestrune.sav: Permission denied.\n");
+    EXPECT_TRUE(fs::is_symlink(directory.path() / save_file_name));
+    EXPECT_EQ(game_files(directory), std::vector<std::string>{save_file_name});
+    EXPECT_EQ(private_folder.read("real.sav"), save_of(rich()));
+}
+
+// On a FAT file system (through FUSE), which has neither hard links nor renames that refuse to
+// replace, a file that did not load is kept as a copy of its bytes, and saving goes on.
+TEST(SavePromises, OnAFatFileSystemCopiesAreKept) {
+    if (geteuid() != 0 || std::system("command -v fusefat mkfs.vfat fusermount >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs root, fusefat and mkfs.vfat; skipped";
+    ScratchDirectory image;
+    const std::string file = (image.path() / "fat.img").string();
+    const std::string mount = (image.path() / "mount").string();
+    fs::create_directory(mount);
+    const std::string make = "dd if=/dev/zero of='" + file + "' bs=1M count=2 2>/dev/null && mkfs.vfat '" + file +
+                             "' >/dev/null && fusefat -o rw+ '" + file + "' '" + mount + "' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "FUSE cannot mount here; skipped";
+    const auto unmount = [&] { return std::system(("fusermount -u '" + mount + "'").c_str()); };
+    {
+        ScratchDirectory runner;  // the runner's own files, off the FAT file system
+        const std::vector<std::string> junk = {"not a save", "not one either"};
+        for (std::size_t i = 0; i < junk.size(); ++i) {
+            fs::remove(fs::path(mount) / save_file_name);  // FAT through FUSE truncates badly: a new file
+            std::ofstream(fs::path(mount) / save_file_name) << junk[i];
+            const TimedRun run = run_command_within(runner, "7\n", "cd '" + mount + "' && exec \"$KESTRUNE\"", limit);
+            EXPECT_EQ(run.status, 0) << run.err;
+            std::ifstream kept(fs::path(mount) / (i == 0 ? kept_name : kept_name + ".2"));
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), junk[i]);
+        }
+    }
+    EXPECT_EQ(unmount(), 0);
 }
 
 // A Kestrune.sav that appears or changes while the game runs (copied in by hand, written by a
@@ -267,6 +379,7 @@ TEST(SavePromises, ASaveThatCannotBeReadIsLeftAlone) {
 TEST(SavePromises, AFolderThatCannotBeListedIsLocked) {
     const std::optional<std::string> other = as_other_user();
     if (!other) GTEST_SKIP() << needs_root;
+    if (!platform::testing::linux_extras()) GTEST_SKIP() << "no O_PATH nor abstract sockets in this build; skipped";
     ScratchDirectory tools;
     ScratchDirectory directory;
     const std::string game = copy_of_game_for_anyone(tools);
@@ -286,10 +399,13 @@ TEST(SavePromises, AFolderThatCannotBeListedIsLocked) {
     const TimedRun run = first.finish(limit);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(directory.read(save_file_name), new_character());
+    EXPECT_EQ(game_files(directory), (std::vector<std::string>{save_file_name, "second-errors"}))
+        << "a lock left a file behind";
 }
 
 // The new save keeps the old file's ACL: a friend granted read access keeps it.
 TEST(SavePromises, ASaveKeepsItsAcl) {
+    if (!platform::testing::linux_extras()) GTEST_SKIP() << "no extended attributes in this build; skipped";
     ScratchDirectory directory;
     directory.write(save_file_name, save_of(rich()));
     const std::string file = (directory.path() / save_file_name).string();

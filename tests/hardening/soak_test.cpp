@@ -3,7 +3,8 @@
 // must end with status 0 or 1 within the time limit, and each that ends through Save and quit
 // must leave a file that the next start loads without a reset, holding what was shown last. A
 // quarter of them are killed with SIGKILL in the middle of saving: the save must then be the
-// whole old file or the whole new one, and the next start must clear what the killed one left.
+// whole old file or the whole new one, and the next start must clear what the killed one left, or
+// keep it as a copy when it may hold a save that differs from the one there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,6 +54,16 @@ std::optional<Stats> parse_stats_block(const std::string& text, std::size_t at) 
     }
     if (text.compare(at, 2, "\n\n") != 0) return std::nullopt;
     return stats;
+}
+
+// The bytes of a temporary file of the save in `directory` that differ from `save`, if any.
+std::optional<std::string> leftover_beside(const ScratchDirectory& directory, const std::optional<std::string>& save) {
+    for (const std::string& name : game_files(directory)) {
+        if (name.rfind(save_file_name + ".tmp-", 0) != 0) continue;
+        const std::optional<std::string> bytes = directory.read(name);
+        if (save && bytes != save) return bytes;
+    }
+    return std::nullopt;
 }
 
 // The stats block the saved values would show.
@@ -110,7 +121,12 @@ TEST(Soak, RandomGamesFromRandomSavesEndAndKeepWhatWasShown) {
         }
         std::filesystem::remove(directory.path() / save_file_name);
         std::filesystem::remove(directory.path() / kept_name);
+        std::filesystem::remove(directory.path() / (kept_name + ".2"));
         if (save) directory.write(save_file_name, *save);
+        // A temporary file that a killed game left is kept as the first copy when it differs
+        // from the save; the copy of a file that did not load then comes second.
+        const std::optional<std::string> leftover = leftover_beside(directory, save);
+        const std::string reset_copy = leftover ? kept_name + ".2" : kept_name;
 
         const std::string input = soak.answers();
         // Half of the kills come at once, the others up to 1.5 ms later, across the steps of the save.
@@ -120,7 +136,10 @@ TEST(Soak, RandomGamesFromRandomSavesEndAndKeepWhatWasShown) {
                                  : run_game_binary_within(directory, input, session_limit);
         ASSERT_TRUE(run.ended) << "the game did not end within " << session_limit.count() << " s; input:\n" << input;
         const std::optional<std::string> after = directory.read(save_file_name);
-        const std::optional<std::string> kept = directory.read(kept_name);
+        const std::optional<std::string> kept = directory.read(reset_copy);
+        if (leftover) {
+            EXPECT_EQ(directory.read(kept_name), leftover) << "the leftover was not kept";
+        }
 
         if (run.status == 128 + SIGKILL) {
             ASSERT_TRUE(after == save || is_whole_save(after))
@@ -138,7 +157,8 @@ TEST(Soak, RandomGamesFromRandomSavesEndAndKeepWhatWasShown) {
         ASSERT_TRUE(run.status == 0 || run.status == 1) << "status " << run.status << "\n" << run.err;
         // Whatever a game killed before this one left in the middle of its save is gone.
         for (const std::string& name : game_files(directory))
-            EXPECT_TRUE(name == save_file_name || name == kept_name) << name << " was left in the folder";
+            EXPECT_TRUE(name == save_file_name || name == kept_name || name == reset_copy)
+                << name << " was left in the folder";
 
         // A valid file is loaded as it stands: no reset, and the first stats show its values.
         if (save_is_valid) {

@@ -36,7 +36,7 @@ private:
     static constexpr std::string_view folder = "/games/";
     static std::string path_of(const std::string& name) { return std::string(folder) + name; }
     platform::MemoryStore store_;
-    const platform::SaveLocation save_{"/games", "/games/Kestrune.sav", "Kestrune.sav"};
+    const platform::SaveLocation save_{"/games", "/games/Kestrune.sav", "Kestrune.sav", ".bad"};
 };
 
 }  // namespace

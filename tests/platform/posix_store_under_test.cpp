@@ -2,6 +2,7 @@
 // The POSIX store, for the contract tests: its save in a scratch folder, and each step made to
 // fail through the table of system calls.
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/save_store.hpp"
@@ -16,7 +17,7 @@ namespace {
 class PosixStoreUnderTest final : public StoreUnderTest {
 public:
     PosixStoreUnderTest()
-        : save_{folder_.path().string(), (folder_.path() / "Kestrune.sav").string(), "Kestrune.sav"} {}
+        : save_{folder_.path().string(), (folder_.path() / "Kestrune.sav").string(), "Kestrune.sav", ".bad"} {}
     ~PosixStoreUnderTest() override { platform::testing::reset(); }
     PosixStoreUnderTest(const PosixStoreUnderTest&) = delete;
     PosixStoreUnderTest& operator=(const PosixStoreUnderTest&) = delete;
@@ -57,9 +58,10 @@ public:
                 fail(Call::fsync, temporary, failed_step_error);
                 break;
             case SaveStep::keep_copy:
-                // Neither a hard link nor a rename can keep the copy.
+                // Neither a hard link, nor a rename, nor a new file for its bytes can keep the copy.
                 fail(Call::link, "Kestrune.sav", EPERM);
-                fail(Call::rename_exclusive, "Kestrune.sav", failed_step_error);
+                fail(Call::rename_exclusive, "Kestrune.sav", EINVAL);
+                fail(Call::open, "Kestrune.sav.bad*", failed_step_error);
                 break;
             case SaveStep::replace:
                 fail(Call::rename, temporary, failed_step_error);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -220,13 +221,39 @@ TEST_P(StoreContract, OneGameAtATimeHoldsTheSave) {
 
 TEST_P(StoreContract, LeftoversOfAnInterruptedSaveGoAndNothingElse) {
     under().put("Kestrune.sav", "save");
-    under().put("Kestrune.sav.tmp-AbCdEf012345", "interrupted");
+    under().put("Kestrune.sav.tmp-AbCdEf012345", "save");
     under().put("Kestrune.sav.tmp", "interrupted by an older version");
     under().put("Kestrune.sav.tmp-short", "not one of the game's names");
     under().put("Kestrune.sav.bad", "a copy");
     under().put("notes.txt", "the player's");
     store().remove_leftovers(under().save());
     EXPECT_EQ(under().names(), (Names{"Kestrune.sav", "Kestrune.sav.bad", "Kestrune.sav.tmp-short", "notes.txt"}));
+}
+
+// A game killed right after the new file took the save's name leaves what it displaced under the
+// temporary name: kept as a copy when it differs from the save, since another program may have
+// written it in that instant. Beside no save, a temporary file never took the name: it goes.
+TEST_P(StoreContract, ALeftoverThatDiffersFromTheSaveIsKept) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> save;
+        Names after;
+    };
+    const Case cases[] = {
+        {"beside a save", "save", {"Kestrune.sav", "Kestrune.sav.bad", "Kestrune.sav.bad.2"}},
+        {"beside no save", std::nullopt, {"Kestrune.sav.bad"}},
+    };
+    for (const Case& c : cases) {
+        fresh();
+        if (c.save) under().put("Kestrune.sav", *c.save);
+        under().put("Kestrune.sav.bad", "an older copy");
+        under().put("Kestrune.sav.tmp-AbCdEf012345", "theirs");
+        store().remove_leftovers(under().save());
+        EXPECT_EQ(under().names(), c.after) << c.name;
+        if (c.save) {
+            EXPECT_EQ(under().get("Kestrune.sav.bad.2"), "theirs") << c.name;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStore, StoreContract,

@@ -26,8 +26,8 @@ struct SlowRun {
 };
 
 // Runs the game with both of its streams non-blocking: each answer comes a while after the
-// last, and the output is taken a little at a time through a small pipe, so that the game meets
-// an empty input and a full output again and again.
+// last, and the output is taken a little at a time through a small pipe, from a second after the
+// start on, so that the game meets an empty input and a full output again and again.
 SlowRun run_with_slow_streams(const ScratchDirectory& directory, const std::string& answers) {
     int input[2];
     int output[2];
@@ -54,6 +54,7 @@ SlowRun run_with_slow_streams(const ScratchDirectory& directory, const std::stri
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     std::size_t typed = 0;
     auto next_answer = std::chrono::steady_clock::now();
+    const auto reader_starts = next_answer + 1s;
     char chunk[256];
     for (;;) {
         if (std::chrono::steady_clock::now() > deadline) {
@@ -67,7 +68,7 @@ SlowRun run_with_slow_streams(const ScratchDirectory& directory, const std::stri
             if (typed == answers.size()) close(input[1]);
         }
         pollfd ready{output[0], POLLIN, 0};
-        if (poll(&ready, 1, 5) > 0) {
+        if (std::chrono::steady_clock::now() >= reader_starts && poll(&ready, 1, 5) > 0) {
             const ssize_t n = read(output[0], chunk, sizeof chunk);
             if (n == 0) break;
             if (n > 0) run.out.append(chunk, static_cast<std::size_t>(n));

@@ -7,10 +7,13 @@
 
 namespace kestrune::testing {
 
-std::optional<std::string> as_other_user() {
+std::optional<std::string> as_other_user() { return as_user(other_user); }
+
+std::optional<std::string> as_user(uid_t user, bool in_team) {
     if (geteuid() != 0) return std::nullopt;
-    const std::string id = std::to_string(other_user);
-    return "setpriv --reuid=" + id + " --regid=" + id + " --clear-groups ";
+    const std::string id = std::to_string(user);
+    const std::string groups = in_team ? "--groups=" + std::to_string(team) : std::string("--clear-groups");
+    return "setpriv --reuid=" + id + " --regid=" + id + " " + groups + " ";
 }
 
 std::string copy_of_game_for_anyone(const ScratchDirectory& directory) {

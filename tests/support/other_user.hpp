@@ -16,11 +16,17 @@ namespace kestrune::testing {
 
 // The user and group number of the second user.
 inline constexpr uid_t other_user = 54321;
+// A third user, and a group that it shares with the second, for folders that a team shares.
+inline constexpr uid_t third_user = 54322;
+inline constexpr gid_t team = 54330;
 
 // The shell words that run a command as the second user ("setpriv ... "), or nothing when the
 // tests do not run as root and so cannot switch users; a test then skips and says why.
 std::optional<std::string> as_other_user();
 inline constexpr const char* needs_root = "needs root, to run the game as another user; skipped";
+
+// The same for `user` (its own group), and the team too when `in_team`.
+std::optional<std::string> as_user(uid_t user, bool in_team = false);
 
 // A copy of the built game in `directory`, which any user can run, for a build folder that other
 // users may not reach; its path.

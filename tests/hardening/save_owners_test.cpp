@@ -1,0 +1,304 @@
+// SPDX-License-Identifier: MIT
+// The save of the built game among several users, as root runs the tests: links that other users
+// planted, the owner, group and mode of a save that root or a team member saves, locks that
+// someone who cannot play there has taken, and root and a player in a folder only root can list.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/testing.hpp"
+#include "saves.hpp"
+#include "support/other_user.hpp"
+#include "support/run_binary.hpp"
+#include "timed_run.hpp"
+
+namespace kestrune::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::chrono::seconds limit{20};
+constexpr uid_t root = 0;
+
+struct Owner {
+    uid_t user;
+    gid_t group;
+    mode_t mode;
+};
+
+void give(const fs::path& path, const Owner& owner) {
+    ASSERT_EQ(lchown(path.c_str(), owner.user, owner.group), 0) << path;
+    if (!fs::is_symlink(path)) {
+        ASSERT_EQ(chmod(path.c_str(), owner.mode), 0) << path;
+    }
+}
+
+std::optional<Owner> owner_of(const fs::path& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) return std::nullopt;
+    return Owner{status.st_uid, status.st_gid, status.st_mode & 07777};
+}
+
+bool operator==(const Owner& one, const Owner& other) {
+    return one.user == other.user && one.group == other.group && one.mode == other.mode;
+}
+
+void PrintTo(const Owner& owner, std::ostream* out) {
+    *out << owner.user << ":" << owner.group << " " << std::oct << owner.mode << std::dec;
+}
+
+// The shell command that runs the game copied into `tools` as `player` (root: as the tests run).
+std::string game_as(uid_t player, const ScratchDirectory& tools, bool in_team = false) {
+    const std::string game = "'" + copy_of_game_for_anyone(tools) + "'";
+    return "exec " + (player == root ? std::string() : *as_user(player, in_team)) + game;
+}
+
+// Another user's link is followed by nobody: in a folder that a team shares, one member's link to
+// another member's file; in a user's folder, that user's link to root's file, or to where root
+// would make one. The file behind the link is never read, written or made; the link is kept.
+TEST(SaveOwners, NobodyFollowsAnotherUsersLink) {
+    if (geteuid() != 0) GTEST_SKIP() << needs_root;
+    struct Case {
+        const char* name;
+        Owner folder;
+        uid_t link_owner;
+        uid_t player;
+        Owner victim_home;
+        bool dangling;
+        Owner new_save;
+    };
+    const Case cases[] = {
+        {"a team member's link to another's file",
+         {other_user, team, 0770},
+         third_user,
+         other_user,
+         {other_user, other_user, 0700},
+         false,
+         {other_user, other_user, 0644}},
+        {"a user's link to root's file, root playing",
+         {other_user, other_user, 0755},
+         other_user,
+         root,
+         {root, root, 0700},
+         false,
+         {other_user, other_user, 0644}},
+        {"a user's link to where root would make a file",
+         {other_user, other_user, 0755},
+         other_user,
+         root,
+         {root, root, 0700},
+         true,
+         {other_user, other_user, 0644}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory tools;
+        ScratchDirectory folder;
+        ScratchDirectory victim_home;
+        victim_home.write("secret", save_of(rich()));
+        give(victim_home.path(), c.victim_home);
+        give(victim_home.path() / "secret", c.victim_home);
+        fs::create_symlink(victim_home.path() / (c.dangling ? "new" : "secret"), folder.path() / save_file_name);
+        give(folder.path() / save_file_name, {c.link_owner, c.link_owner, 0});
+        give(folder.path(), c.folder);
+
+        const TimedRun run =
+            run_command_within(folder, "2\n1\n7\n", "umask 022; " + game_as(c.player, tools, true), limit);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.rfind(reset_message, 0), 0u) << "the file behind the link was read";
+        EXPECT_EQ(victim_home.read("secret"), save_of(rich()));
+        EXPECT_EQ(game_files(victim_home), std::vector<std::string>{"secret"}) << "a file was made behind the link";
+        EXPECT_TRUE(fs::is_symlink(folder.path() / kept_name)) << "the link was not kept";
+        EXPECT_EQ(folder.read(save_file_name), save_of(new_with_a_better_weapon()));
+        EXPECT_EQ(owner_of(folder.path() / save_file_name), c.new_save);
+    }
+}
+
+// The save keeps its owner (when root saves), its group and its mode, so that its owner and its
+// team can still play; root's first save in a user's folder belongs to that user.
+TEST(SaveOwners, TheSaveKeepsItsOwnerGroupAndMode) {
+    if (geteuid() != 0) GTEST_SKIP() << needs_root;
+    struct Case {
+        const char* name;
+        Owner folder;
+        std::optional<Owner> save;
+        uid_t player;
+        Owner after;
+    };
+    const Case cases[] = {
+        {"root saves a user's save",
+         {other_user, other_user, 0755},
+         Owner{other_user, other_user, 0640},
+         root,
+         {other_user, other_user, 0640}},
+        {"a team member saves another's save",
+         {other_user, team, 0770},
+         Owner{other_user, team, 0660},
+         third_user,
+         {third_user, team, 0660}},
+        {"root's first save in a user's folder",
+         {other_user, team, 0755},
+         std::nullopt,
+         root,
+         {other_user, team, 0644}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory tools;
+        ScratchDirectory folder;
+        if (c.save) {
+            folder.write(save_file_name, save_of(rich()));
+            give(folder.path() / save_file_name, *c.save);
+        }
+        give(folder.path(), c.folder);
+        const TimedRun run =
+            run_command_within(folder, "2\n1\n7\n", "umask 022; " + game_as(c.player, tools, true), limit);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(owner_of(folder.path() / save_file_name), c.after);
+    }
+}
+
+// Someone who holds the game's lock without being able to play there: another user who took
+// flock on a folder they cannot write, or the folder socket's name (listening or not).
+class Squatter {
+public:
+    Squatter(uid_t user, const std::function<bool()>& take) {
+        int ready[2];
+        int done[2];
+        if (pipe(ready) != 0 || pipe(done) != 0) throw std::runtime_error("pipe failed");
+        child_ = fork();
+        if (child_ == 0) {
+            close(ready[0]);
+            close(done[1]);
+            const bool taken = setgroups(0, nullptr) == 0 && setgid(user) == 0 && setuid(user) == 0 && take();
+            const char answer = taken ? 'y' : 'n';
+            if (write(ready[1], &answer, 1) != 1) _exit(1);
+            char byte = 0;
+            while (read(done[0], &byte, 1) > 0) {
+            }
+            _exit(0);
+        }
+        close(ready[1]);
+        close(done[0]);
+        done_ = done[1];
+        char answer = 'n';
+        taken_ = read(ready[0], &answer, 1) == 1 && answer == 'y';
+        close(ready[0]);
+    }
+    ~Squatter() {
+        close(done_);
+        waitpid(child_, nullptr, 0);
+    }
+    Squatter(const Squatter&) = delete;
+    Squatter& operator=(const Squatter&) = delete;
+    bool taken() const { return taken_; }
+
+private:
+    pid_t child_ = -1;
+    int done_ = -1;
+    bool taken_ = false;
+};
+
+bool take_flock(const fs::path& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// The abstract name that a game's lock takes for `folder`.
+bool take_socket_name(const fs::path& folder, bool listening) {
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0) return false;
+    const std::string name = "kestrune-folder-" + std::to_string(status.st_dev) + "-" + std::to_string(status.st_ino);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    return fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+           (!listening || listen(fd, 1) == 0);
+}
+
+TEST(SaveOwners, ALockTakenBySomeoneWhoCannotPlayThereStopsNoGame) {
+    if (geteuid() != 0) GTEST_SKIP() << needs_root;
+    if (!platform::testing::linux_extras()) GTEST_SKIP() << "no abstract sockets in this build; skipped";
+    const std::string warning =
+        "Kestrune: cannot lock this folder (another user holds its lock);\n"
+        "a second game started here would not be stopped.\n";
+    struct Case {
+        const char* name;
+        Owner folder;
+        uid_t player;
+        std::function<bool(const fs::path&)> take;
+        std::string err;  // the game still holds the other lock: no warning
+    };
+    const Case cases[] = {
+        {"flock on root's folder", {root, root, 0755}, root, take_flock, ""},
+        {"the socket of a folder that cannot be listed",
+         {other_user, other_user, 0300},
+         other_user,
+         [](const fs::path& folder) { return take_socket_name(folder, true); },
+         warning},
+        {"the same, bound without listening",
+         {other_user, other_user, 0300},
+         other_user,
+         [](const fs::path& folder) { return take_socket_name(folder, false); },
+         warning},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory tools;
+        ScratchDirectory folder;
+        give(folder.path(), c.folder);
+        const Squatter squatter(third_user, [&] { return c.take(folder.path()); });
+        ASSERT_TRUE(squatter.taken());
+        const TimedRun run = run_command_within(folder, "7\n", game_as(c.player, tools), limit);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_TRUE(folder.read(save_file_name).has_value());
+    }
+}
+
+// Root lists a folder of mode 0300 and takes flock, the player cannot and binds the socket: both
+// take the socket, so that whichever comes second is refused.
+TEST(SaveOwners, RootAndThePlayerNeverPlayInOneFolderAtOnce) {
+    if (geteuid() != 0) GTEST_SKIP() << needs_root;
+    if (!platform::testing::linux_extras()) GTEST_SKIP() << "no O_PATH nor abstract sockets in this build; skipped";
+    for (const bool root_first : {true, false}) {
+        SCOPED_TRACE(root_first ? "root first" : "the player first");
+        ScratchDirectory tools;
+        ScratchDirectory folder;
+        give(folder.path(), {other_user, other_user, 0300});
+        const std::string first_command = game_as(root_first ? root : other_user, tools);
+        const std::string second_command = game_as(root_first ? other_user : root, tools);
+        PipedGame first(folder, first_command);
+        ASSERT_TRUE(first.wait_for_output("Your choice: ", limit));
+        const TimedRun second = run_command_within(folder, "7\n", second_command + " 2>second-errors", limit);
+        EXPECT_EQ(second.status, 1);
+        EXPECT_EQ(folder.read("second-errors"), "Kestrune: another Kestrune is already running in this folder.\n");
+        first.type("7\n");
+        EXPECT_EQ(first.finish(limit).status, 0);
+        EXPECT_EQ(folder.read(save_file_name), new_character());
+    }
+}
+
+}  // namespace
+}  // namespace kestrune::testing
