@@ -38,12 +38,11 @@ void duel() { fight_champion(magic_items()); }
 // Runs `fight` for `turns_per_fight` attacks; the end of the answers stops it, as it stops the game.
 template <void (*fight)()>
 void BM_FightTurn(benchmark::State& state) {
-    ReplayedInput answers(cycled_answers({1}, turns_per_fight - 1, 1));
-    NullOutput discarded;
-    const ConsoleOnStreams console(&answers, discarded);
+    const std::string answers = cycled_answers({1}, turns_per_fight - 1, 1);
+    BenchConsole console;
     seed_random(12345);
     for (auto _ : state) {
-        answers.rewind();
+        console.answer(answers);
         game = endless_fight();
         try {
             fight();
@@ -59,8 +58,7 @@ BENCHMARK(BM_FightTurn<duel>)->Name("BM_DuelTurn")->Unit(benchmark::kMicrosecond
 
 // A level-up from level 1, with its texts, new stats and the first spell.
 void BM_LevelUp(benchmark::State& state) {
-    NullOutput discarded;
-    const ConsoleOnStreams console(nullptr, discarded);
+    const BenchConsole console;
     for (auto _ : state) {
         game = GameState{};
         game.experience = game.next_level_experience;

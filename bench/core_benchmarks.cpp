@@ -41,11 +41,10 @@ BENCHMARK(BM_SaveAndLoadRoundTrip);
 // the loop ends there).
 void BM_VillageSession(benchmark::State& state) {
     constexpr int answer_count = 100'000;
-    ReplayedInput answers(cycled_answers({6, 0, 9}, answer_count, 7));
-    NullOutput discarded;
-    const ConsoleOnStreams console(&answers, discarded);
+    const std::string answers = cycled_answers({6, 0, 9}, answer_count, 7);
+    BenchConsole console;
     for (auto _ : state) {
-        answers.rewind();
+        console.answer(answers);
         game = GameState{};
         village_loop();
     }
@@ -55,8 +54,7 @@ BENCHMARK(BM_VillageSession)->Unit(benchmark::kMillisecond);
 
 // One clear on a terminal: the escape sequence joins the buffered output.
 void BM_ClearScreenWithEscapes(benchmark::State& state) {
-    NullOutput discarded;
-    const ConsoleOnStreams console(nullptr, discarded, {.output_is_terminal = true, .can_clear = true});
+    const BenchConsole console({.output_is_terminal = true, .can_clear = true});
     for (auto _ : state) clear_screen();
 }
 BENCHMARK(BM_ClearScreenWithEscapes);

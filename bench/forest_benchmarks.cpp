@@ -13,6 +13,7 @@
 #include "core/random.hpp"
 #include "forest/forest.hpp"
 #include "forest/monsters.hpp"
+#include "platform/scripted_console.hpp"
 #include "session.hpp"
 
 namespace kestrune::bench {
@@ -20,8 +21,7 @@ namespace {
 
 // A level-10 monster: its stats (177 draws), the roll for its picture, the banner and the picture.
 void BM_SpawnForestMonster(benchmark::State& state) {
-    NullOutput discarded;
-    const ConsoleOnStreams console(nullptr, discarded);
+    const BenchConsole console;
     seed_random(12345);
     game = GameState{};
     game.level = 10;
@@ -37,70 +37,47 @@ constexpr std::uint32_t forest_seed = 12345;
 
 // Plays a new character through the forest, with the benchmark's seed, as a simple player
 // would: "3" to the gnome's offer (walk away) and "1" to every other question (search, attack).
-// It writes its answers down and stops at the search that would start one fight too many.
-class ForestPlayer : public std::streambuf {
-public:
-    // The answers of a session of exactly `fights` fights that then goes back to the village.
-    std::string record(std::int32_t fights) {
-        fights_ = fights;
-        const ConsoleOnStreams console(this, watch_);
-        seed_random(forest_seed);
-        game = GameState{};
-        try {
-            enter_forest();
-        } catch (const InputEnded&) {
-        }
-        // The last answer was the search that drew the banner of the fight too many.
-        return answers_.substr(0, answers_.size() - 2) + "3\n";
+// Returns its answers: a session of exactly `fights` fights that then goes back to the village.
+std::string forest_answers(std::int32_t fights) {
+    platform::ScriptedConsole console;
+    std::string answers;
+    std::int32_t banners = 0;
+    // Each time the game asks, the player looks at what it showed since the last answer, and stops
+    // at the search that drew the banner of the fight too many.
+    console.before_each_read([&] {
+        const std::string shown = console.take_printed();
+        for (std::size_t at = shown.find("Battle!"); at != std::string::npos; at = shown.find("Battle!", at + 1))
+            ++banners;
+        if (banners > fights) return;
+        const std::string answer = shown.find("Walk away") != std::string::npos ? "3\n" : "1\n";
+        answers += answer;
+        console.type(answer);
+    });
+    attach_console(console);
+    seed_random(forest_seed);
+    game = GameState{};
+    try {
+        enter_forest();
+    } catch (const InputEnded&) {
     }
-
-protected:
-    int_type underflow() override {
-        if (watch_.banners > fights_) return traits_type::eof();
-        answer_ = watch_.gnome_asks ? "3\n" : "1\n";
-        watch_.gnome_asks = false;
-        answers_ += answer_;
-        setg(answer_.data(), answer_.data(), answer_.data() + answer_.size());
-        return traits_type::to_int_type(answer_[0]);
-    }
-
-private:
-    // Keeps no output, but notes each fight's battle banner and the gnome's question.
-    class Watch : public NullOutput {
-    public:
-        std::int32_t banners = 0;
-        bool gnome_asks = false;
-
-    protected:
-        std::streamsize xsputn(const char* text, std::streamsize count) override {
-            const std::string_view piece(text, static_cast<std::size_t>(count));
-            if (piece.find("Battle!") != std::string_view::npos) ++banners;
-            if (piece.find("Walk away") != std::string_view::npos) gnome_asks = true;
-            return count;
-        }
-    };
-
-    Watch watch_;
-    std::string answer_;
-    std::string answers_;
-    std::int32_t fights_ = 0;
-};
+    // The last answer was the search that drew the banner of the fight too many.
+    return answers.substr(0, answers.size() - 2) + "3\n";
+}
 
 // 10,000 forest fights (and the events met on the way) through the forest's menu loop, output
 // thrown away, from a new character.
 void BM_ForestSession(benchmark::State& state) {
-    ReplayedInput answers(ForestPlayer().record(forest_fights));
-    NullOutput discarded;
-    const ConsoleOnStreams console(&answers, discarded);
+    const std::string answers = forest_answers(forest_fights);
+    BenchConsole console;
     for (auto _ : state) {
-        answers.rewind();
+        console.answer(answers);
         seed_random(forest_seed);
         game = GameState{};
         enter_forest();
     }
-    if (answers.position() + 1 != answers.answers().size()) state.SkipWithError("the session ended off its script");
+    if (!console.answers_used_up()) state.SkipWithError("the session ended off its script");
     state.counters["fights"] = forest_fights;
-    state.counters["answers"] = static_cast<double>(answers.answers().size()) / 2;
+    state.counters["answers"] = static_cast<double>(answers.size()) / 2;
     state.counters["per_fight"] =
         benchmark::Counter(forest_fights, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Input replay, the null output and the scratch directory of the benchmarks.
+// The benchmarks' console and scratch directory.
 #include "session.hpp"
 
 #include <cstdlib>  // mkdtemp, from the POSIX part of the C library
-#include <iostream>
 #include <stdexcept>
 #include <utility>
 
@@ -11,14 +10,14 @@
 
 namespace kestrune::bench {
 
-ReplayedInput::ReplayedInput(std::string answers) : answers_(std::move(answers)) { rewind(); }
+BenchConsole::BenchConsole(platform::ConsoleBehaviour behaviour) : console_(behaviour) {
+    console_.discard_output();
+    attach_console(console_);
+}
 
-void ReplayedInput::rewind() { setg(answers_.data(), answers_.data(), answers_.data() + answers_.size()); }
-
-ConsoleOnStreams::ConsoleOnStreams(std::streambuf* input, std::streambuf& output, platform::ConsoleBehaviour behaviour)
-    : console_(behaviour) {
-    if (input != nullptr) console_.read_from(*input);
-    console_.show_on(output, std::cerr);
+void BenchConsole::answer(const std::string& answers) {
+    console_.clear_input();
+    console_.type(answers);
     attach_console(console_);
 }
 

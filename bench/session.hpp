@@ -1,44 +1,26 @@
 // SPDX-License-Identifier: MIT
-// What the benchmarks drive the game with: answers replayed from memory, output thrown away, a
-// console on both, and a scratch working directory for the save file.
+// What the benchmarks drive the game with: a console with answers given in advance and the output
+// thrown away, and a scratch working directory for the save file.
 #pragma once
 
-#include <cstddef>
 #include <filesystem>
 #include <initializer_list>
-#include <ostream>
-#include <streambuf>
 #include <string>
 
 #include "platform/scripted_console.hpp"
 
 namespace kestrune::bench {
 
-// Replays the same answers every time it is rewound, without copying them.
-class ReplayedInput : public std::streambuf {
+// The game's console for a benchmark, attached while it lives: a scripted console whose answers
+// the benchmark types before each run, and which keeps nothing of what the game shows, only
+// counts it. Piped, unless `behaviour` says otherwise.
+class BenchConsole {
 public:
-    explicit ReplayedInput(std::string answers);
-    void rewind();
-    // How many characters have been read since the last rewind.
-    std::size_t position() const { return static_cast<std::size_t>(gptr() - eback()); }
-    const std::string& answers() const { return answers_; }
-
-private:
-    std::string answers_;
-};
-
-// Accepts every character and keeps none.
-class NullOutput : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char* /*text*/, std::streamsize count) override { return count; }
-};
-
-// The game's console on these streams, attached while it lives: the answers from `input` (none
-// when null), the screens to `output`. Piped, unless `behaviour` says otherwise.
-class ConsoleOnStreams {
-public:
-    ConsoleOnStreams(std::streambuf* input, std::streambuf& output, platform::ConsoleBehaviour behaviour = {});
+    explicit BenchConsole(platform::ConsoleBehaviour behaviour = {});
+    // The answers of the next run, in place of whatever the last one left.
+    void answer(const std::string& answers);
+    // True when the last run read every answer given.
+    bool answers_used_up() const { return console_.input_used_up(); }
 
 private:
     platform::ScriptedConsole console_;

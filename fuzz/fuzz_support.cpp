@@ -16,32 +16,10 @@
 
 namespace kestrune::fuzzing {
 
-ChunkedInput::ChunkedInput(std::string_view bytes, std::size_t chunk, std::function<void()> before_refill)
-    : bytes_(bytes), chunk_(chunk == 0 ? 1 : chunk), before_refill_(std::move(before_refill)) {
-    setg(bytes_.data(), bytes_.data(), bytes_.data());
-}
-
-std::size_t ChunkedInput::consumed() const { return handed_out_ - static_cast<std::size_t>(egptr() - gptr()); }
-
-ChunkedInput::int_type ChunkedInput::underflow() {
-    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    if (before_refill_) before_refill_();
-    if (handed_out_ == bytes_.size()) return traits_type::eof();
-    const std::size_t start = handed_out_;
-    handed_out_ = std::min(bytes_.size(), start + chunk_);
-    // The get area holds only the new chunk, so the reader cannot step back into older bytes.
-    setg(bytes_.data() + start, bytes_.data() + start, bytes_.data() + handed_out_);
-    return traits_type::to_int_type(*gptr());
-}
-
-CountingOutput::int_type CountingOutput::overflow(int_type c) {
-    if (!traits_type::eq_int_type(c, traits_type::eof())) ++written_;
-    return traits_type::not_eof(c);
-}
-
-std::streamsize CountingOutput::xsputn(const char* /*text*/, std::streamsize count) {
-    written_ += static_cast<std::uint64_t>(count);
-    return count;
+std::string_view ChunkedInput::refill() {
+    const std::string_view chunk = bytes_.substr(handed_out_, chunk_);
+    handed_out_ += chunk.size();
+    return chunk;
 }
 
 namespace {

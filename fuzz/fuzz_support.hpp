@@ -5,44 +5,30 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <streambuf>
 #include <string>
 #include <string_view>
 
+#include "core/number_scan.hpp"
+
 namespace kestrune::fuzzing {
 
-// Hands out exactly the given bytes, `chunk` at a time, so that every refill is visible: the
-// callback runs before each one. Nothing past the last byte can be read.
-class ChunkedInput : public std::streambuf {
+// Hands out exactly the given bytes, `chunk` at a time, so that every refill is visible. Nothing
+// past the last byte can be read.
+class ChunkedInput final : public ByteSource {
 public:
-    ChunkedInput(std::string_view bytes, std::size_t chunk, std::function<void()> before_refill = {});
+    ChunkedInput(std::string_view bytes, std::size_t chunk) : bytes_(bytes), chunk_(chunk == 0 ? 1 : chunk) {}
 
     // How many bytes the reader has taken so far.
-    std::size_t consumed() const;
+    std::size_t consumed() const { return handed_out_ - unread(); }
 
 protected:
-    int_type underflow() override;
+    std::string_view refill() override;
 
 private:
-    std::string bytes_;
+    std::string_view bytes_;
     std::size_t chunk_;
     std::size_t handed_out_ = 0;
-    std::function<void()> before_refill_;
-};
-
-// Discards everything written and counts the bytes.
-class CountingOutput : public std::streambuf {
-public:
-    std::uint64_t written() const { return written_; }
-
-protected:
-    int_type overflow(int_type c) override;
-    std::streamsize xsputn(const char* text, std::streamsize count) override;
-
-private:
-    std::uint64_t written_ = 0;
 };
 
 // While it lives, the process works in a directory of its own (on a memory file system where

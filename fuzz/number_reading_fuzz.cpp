@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
-// Fuzzes the reading of the player's answers on arbitrary bytes. Each read must take exactly
-// what the rule says and nothing past it: whitespace, a sign and digits, or on a read that finds
-// no number the rest of that line, keeping the field; numbers beyond 32 bits saturate.
+// Fuzzes the reading of the player's answers (read_number reads each through read_answer) on
+// arbitrary bytes. Each read must take exactly what the rule says and nothing past it: whitespace,
+// a sign and digits, or on a read that finds no number the rest of that line, keeping the field;
+// numbers beyond 32 bits saturate.
 #include <charconv>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
 
-#include "core/console.hpp"
+#include "core/number_scan.hpp"
 #include "fuzz_support.hpp"
-#include "platform/scripted_console.hpp"
 
 namespace kestrune::fuzzing {
 namespace {
@@ -58,20 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The first byte picks how the bytes arrive: all at once, or in pieces of 1 to 8.
     const std::size_t chunk = size == 0 ? 1 : data[0] >= 128 ? size : 1 + data[0] % 8u;
     ChunkedInput buffer(bytes, chunk);
-    platform::ScriptedConsole console;
-    console.read_from(buffer);
-    attach_console(console);
 
     std::int32_t field = 12345;
     std::size_t at = 0;
     for (;;) {
         const Expected expected = expected_read(bytes, at, field);
-        bool ended = false;
-        try {
-            read_number(field);
-        } catch (const InputEnded&) {
-            ended = true;
-        }
+        const bool ended = !read_answer(buffer, field);
         if (ended != expected.ends) fail(ended ? "the input ended too early" : "a read past the end succeeded");
         if (field != expected.field)
             fail("read " + std::to_string(field) + " where " + std::to_string(expected.field) + " was due");

@@ -7,7 +7,6 @@
 // a NUL the whole input is answers and there is no save file.
 #include <cstdint>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -47,11 +46,11 @@ Parts split(std::string_view input) {
 // Checks the work done since the last check against the bounds of one answer.
 class AnswerBudget {
 public:
-    explicit AnswerBudget(const CountingOutput& output) : output_(output) { restart(); }
+    explicit AnswerBudget(const platform::ScriptedConsole& console) : console_(console) { restart(); }
 
     void check() {
         const std::uint64_t draws = draws_taken() - draws_at_start_;
-        const std::uint64_t bytes = output_.written() - bytes_at_start_;
+        const std::uint64_t bytes = console_.shown_bytes() - bytes_at_start_;
         if (draws > draws_per_answer) fail("one answer took " + std::to_string(draws) + " draws");
         if (bytes > bytes_per_answer) fail("one answer printed " + std::to_string(bytes) + " bytes");
         restart();
@@ -60,10 +59,10 @@ public:
 private:
     void restart() {
         draws_at_start_ = draws_taken();
-        bytes_at_start_ = output_.written();
+        bytes_at_start_ = console_.shown_bytes();
     }
 
-    const CountingOutput& output_;
+    const platform::ScriptedConsole& console_;
     std::uint64_t draws_at_start_ = 0;
     std::uint64_t bytes_at_start_ = 0;
 };
@@ -85,14 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         script_random({static_cast<std::int32_t>(((high << 8) | low) & 0x7fff)});
     }
 
-    CountingOutput output_buffer;
-    AnswerBudget budget(output_buffer);
-    // One byte at a time, so that the budget is checked between any two answers.
-    ChunkedInput input_buffer(parts.answers, 1, [&budget] { budget.check(); });
-    std::ostringstream errors;
+    // One byte at a time, so that the budget is checked between any two answers; the text shown
+    // is only counted.
     platform::ScriptedConsole console;
-    console.read_from(input_buffer);
-    console.show_on(output_buffer, errors);
+    for (const char byte : parts.answers) console.type(std::string_view(&byte, 1));
+    console.discard_output();
+    AnswerBudget budget(console);
+    console.before_each_read([&budget] { budget.check(); });
 
     const int status = run_game(console, platform::system_store(), save_in_working_folder(), 20240601u);
     budget.check();
@@ -107,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (compute_checksum() != game.checksum) fail("the saved game is reset when loaded:\n" + ended_with);
     } else if (status == 1) {
         if (read_save_file() != parts.save) fail("a game that ended without saving changed the save file");
-        if (errors.str().find("the input ended") == std::string::npos) fail("no message for the ended input");
+        if (console.errors_written().find("the input ended") == std::string::npos)
+            fail("no message for the ended input");
     } else {
         fail("the game ended with status " + std::to_string(status));
     }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The console helpers. Output stays buffered until the game must wait for the player, so a
-// piped script of answers runs without a system call per prompt.
+// The console helpers. Output stays with the console until the game must wait for the player, so
+// a piped script of answers runs without a system call per prompt.
 #include "core/console.hpp"
 
+#include <array>
 #include <charconv>
+#include <cstddef>
 
 #include "core/number_scan.hpp"
 
@@ -11,9 +13,31 @@ namespace kestrune {
 
 namespace {
 
+// The answers as the game reads them: the console's bytes, a block at a time. What was written
+// is shown before each block, since the console may have to wait for it; once that fails,
+// nothing more is read.
+class ConsoleInput final : public ByteSource {
+public:
+    void attach(platform::Console& device) {
+        device_ = &device;
+        discard();
+    }
+
+protected:
+    std::string_view refill() override {
+        if (!out().flush()) return {};
+        return {buffer_.data(), device_->read(buffer_.data(), buffer_.size())};
+    }
+
+private:
+    platform::Console* device_ = nullptr;
+    std::array<char, 4096> buffer_;  // only what the console filled is ever looked at
+};
+
 struct Console {
     platform::Console* device = nullptr;
-    ConsoleStream out;
+    ConsoleOutput out;
+    ConsoleInput in;
     bool clears_with_escapes = false;  // a real terminal: escape sequences instead of a form feed
     bool pauses_wait_for_key = false;  // a real keyboard: a pause waits for one key press
 };
@@ -22,40 +46,38 @@ Console console;
 
 }  // namespace
 
-// What the standard inserter adds is needed only for a stream that has failed or a field width,
-// which the game never sets; those cases take the standard route.
-ConsoleStream& ConsoleStream::put_text(const char* text, std::size_t size) {
-    if (!good() || width() != 0) {
-        static_cast<std::ostream&>(*this) << std::string_view(text, size);
-        return *this;
-    }
-    const auto length = static_cast<std::streamsize>(size);
-    if (rdbuf()->sputn(text, length) != length) setstate(badbit);
+ConsoleOutput& ConsoleOutput::operator<<(std::string_view text) {
+    if (!failed_ && !device_->write(text)) failed_ = true;
     return *this;
 }
 
-// Plain decimal as the standard inserter writes it; other bases and signs take its route.
-ConsoleStream& ConsoleStream::put_number(std::int32_t number) {
-    if ((flags() & (basefield | showpos)) != dec) {
-        static_cast<std::ostream&>(*this) << number;
-        return *this;
-    }
+// Plain decimal: a minus sign when negative, no leading zeros, spaces or grouping.
+ConsoleOutput& ConsoleOutput::operator<<(std::int32_t number) {
     char digits[12];
     const char* const last = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    return put_text(digits, static_cast<std::size_t>(last - digits));
+    return *this << std::string_view(digits, static_cast<std::size_t>(last - digits));
+}
+
+bool ConsoleOutput::flush() {
+    if (!failed_ && !device_->flush()) failed_ = true;
+    return !failed_;
+}
+
+void ConsoleOutput::attach(platform::Console& device) {
+    device_ = &device;
+    failed_ = false;
 }
 
 void attach_console(platform::Console& device) {
-    static const std::ostream default_format(nullptr);
     console.device = &device;
-    console.out.copyfmt(default_format);
-    console.out.rdbuf(&device.output());
+    console.out.attach(device);
+    console.in.attach(device);
     const platform::ConsoleBehaviour behaviour = device.behaviour();
     console.clears_with_escapes = behaviour.clears_with_escapes();
     console.pauses_wait_for_key = behaviour.pauses_wait_for_key();
 }
 
-ConsoleStream& out() { return console.out; }
+ConsoleOutput& out() { return console.out; }
 
 void clear_screen() { out() << (console.clears_with_escapes ? clear_sequence : std::string_view("\f")); }
 
@@ -73,22 +95,10 @@ void show_output() {
 }
 
 void read_number(std::int32_t& field) {
-    std::streambuf& in = console.device->input();
-    const ScanResult result = scan_number(in, &console.out);
-    // Output that failed, now or earlier, ends the scan without waiting: nothing more is asked.
+    const bool answered = read_answer(console.in, field);
+    // Output that failed, now or earlier, ends the read without waiting: nothing more is asked.
     if (!console.out) throw OutputFailed{};
-    switch (result.status) {
-        case ScanStatus::number:
-        case ScanStatus::out_of_range:
-            field = result.value;
-            return;
-        case ScanStatus::no_number:
-            // Drop the offending line so that one stray letter cannot fail every later read.
-            skip_rest_of_line(in);
-            return;
-        case ScanStatus::end_of_input:
-            throw InputEnded{};
-    }
+    if (!answered) throw InputEnded{};
 }
 
 void internal_error() {

@@ -1,15 +1,10 @@
 // SPDX-License-Identifier: MIT
-// How every scene talks to the player: one output stream, whole numbers read from one input
-// stream, screen clears and pauses, all on the console that the program's start attaches: the
-// system's, or a scripted one in tests and replays.
+// How every scene talks to the player: the game's text, whole numbers read from the answers,
+// screen clears and pauses, all on the console that the program's start attaches: the system's,
+// or a scripted one in tests and replays.
 #pragma once
 
-#include <concepts>
-#include <cstddef>
 #include <cstdint>
-#include <istream>
-#include <ostream>
-#include <string>
 #include <string_view>
 
 #include "core/game_state.hpp"
@@ -24,42 +19,28 @@ struct InputEnded {};
 // stream): the player cannot see what is asked, so the game stops without saving.
 struct OutputFailed {};
 
-// The stream all game text is written to: a std::ostream on the buffer of the attached stream.
-// Screens are built from many short pieces, and the standard inserters' checks on every piece
-// cost more than copying it, so the pieces screens are made of (text, single characters and
-// 32-bit numbers) go straight to the buffer; anything else takes the standard route.
-class ConsoleStream : public std::ostream {
+// Where every scene writes the game's text: pieces of text, single characters and 32-bit numbers
+// in plain decimal, each handed to the attached console as it comes. The console keeps them to
+// show at once when the game waits, so a long piped session costs few system calls.
+class ConsoleOutput {
 public:
-    ConsoleStream() : std::ostream(nullptr) {}
-    ConsoleStream& put_text(const char* text, std::size_t size);
-    ConsoleStream& put_number(std::int32_t number);
+    ConsoleOutput& operator<<(std::string_view text);
+    ConsoleOutput& operator<<(const char* text) { return *this << std::string_view(text); }
+    ConsoleOutput& operator<<(char character) { return *this << std::string_view(&character, 1); }
+    ConsoleOutput& operator<<(std::int32_t number);
+
+    // Shows everything written so far; false, as from then on, once the console could not.
+    bool flush();
+    // True while every piece has been shown or kept to be shown.
+    explicit operator bool() const { return !failed_; }
+
+    // Writes to `device` from now on, with no failure yet.
+    void attach(platform::Console& device);
+
+private:
+    platform::Console* device_ = nullptr;
+    bool failed_ = false;
 };
-
-// Only these exact types take the direct route; a template never converts its argument, so every
-// other type still finds the standard inserter without ambiguity. A string literal decays to
-// `const char*` because that parameter is taken by value.
-template <std::same_as<const char*> Text>
-ConsoleStream& operator<<(ConsoleStream& stream, Text text) {
-    return stream.put_text(text, std::char_traits<char>::length(text));
-}
-
-template <typename T>
-concept ConsoleString = std::same_as<T, std::string_view> || std::same_as<T, std::string>;
-
-template <ConsoleString Text>
-ConsoleStream& operator<<(ConsoleStream& stream, const Text& text) {
-    return stream.put_text(text.data(), text.size());
-}
-
-template <std::same_as<char> Character>
-ConsoleStream& operator<<(ConsoleStream& stream, Character character) {
-    return stream.put_text(&character, 1);
-}
-
-template <std::same_as<std::int32_t> Number>
-ConsoleStream& operator<<(ConsoleStream& stream, Number number) {
-    return stream.put_number(number);
-}
 
 // What a clear writes on a terminal that understands escape sequences; anything else gets "\f".
 inline constexpr std::string_view clear_sequence = "\x1b[H\x1b[2J\x1b[3J";
@@ -68,7 +49,7 @@ inline constexpr std::string_view clear_sequence = "\x1b[H\x1b[2J\x1b[3J";
 // for clears and pauses as it is now.
 void attach_console(platform::Console& device);
 
-ConsoleStream& out();
+ConsoleOutput& out();
 
 void clear_screen();
 void pause();

@@ -3,8 +3,6 @@
 // save leaves the previous one as it was, and a file that did not load is kept beside it.
 #include "core/save_file.hpp"
 
-#include <sstream>
-
 #include "core/game_state.hpp"
 #include "core/number_scan.hpp"
 #include "core/saved_fields.hpp"
@@ -30,7 +28,7 @@ void attach_save(platform::SaveStore& save_store, const platform::SaveLocation& 
 void remove_interrupted_saves() { store->remove_leftovers(location); }
 
 SavedValues parse_save_file(std::string_view bytes, SavedValues values) {
-    std::stringbuf contents(std::string(bytes), std::ios::in);
+    TextSource contents(bytes);
     for (std::int32_t& value : values) {
         // The first read that finds no number (or one beyond 32 bits) ends the load: that
         // value and all later ones stay as they were, and the checksum decides.

@@ -6,38 +6,28 @@
 
 namespace kestrune::platform {
 
-BufferedOutput::BufferedOutput(Writer write) : write_(write) { empty(); }
+bool BufferedOutput::write(std::string_view text) {
+    if (error_ != 0) return false;
+    if (text.size() > buffer_.size() - used_ && !drain()) return false;
+    // A text longer than the whole buffer goes out on its own.
+    if (text.size() > buffer_.size()) {
+        error_ = write_(text.data(), text.size());
+        return error_ == 0;
+    }
+    std::memcpy(buffer_.data() + used_, text.data(), text.size());
+    used_ += text.size();
+    return true;
+}
+
+bool BufferedOutput::flush() { return error_ == 0 && drain(); }
 
 std::string BufferedOutput::failure() const { return error_ == 0 ? std::string() : std::strerror(error_); }
 
-BufferedOutput::int_type BufferedOutput::overflow(int_type c) {
-    if (!drain()) return traits_type::eof();
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    *pptr() = traits_type::to_char_type(c);
-    pbump(1);
-    return c;
-}
-
-// Each short literal is one copy into the buffer.
-std::streamsize BufferedOutput::xsputn(const char* text, std::streamsize count) {
-    if (count > epptr() - pptr()) return std::streambuf::xsputn(text, count);
-    std::memcpy(pptr(), text, static_cast<std::size_t>(count));
-    pbump(static_cast<int>(count));
-    return count;
-}
-
-int BufferedOutput::sync() { return drain() ? 0 : -1; }
-
-void BufferedOutput::empty() { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
-
-// Writes out what the buffer holds. On failure the text is dropped, as a closed console would drop
-// it, the stream reports the error, and the first failure's reason is kept.
+// Writes out what the buffer holds; the first failure's reason is kept.
 bool BufferedOutput::drain() {
-    const auto size = static_cast<std::size_t>(pptr() - pbase());
-    const int error = size == 0 ? 0 : write_(pbase(), size);
-    if (error != 0 && error_ == 0) error_ = error;
-    empty();
-    return error == 0;
+    if (used_ > 0) error_ = write_(buffer_.data(), used_);
+    used_ = 0;
+    return error_ == 0;
 }
 
 }  // namespace kestrune::platform

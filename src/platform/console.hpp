@@ -4,10 +4,10 @@
 // needs no system at all (scripted_console.hpp), for tests and replays.
 #pragma once
 
+#include <cstddef>
 #include <optional>
-#include <ostream>
-#include <streambuf>
 #include <string>
+#include <string_view>
 
 namespace kestrune::platform {
 
@@ -38,22 +38,25 @@ public:
     virtual void prepare() = 0;
     virtual void restore() = 0;
 
-    // The player's answers.
-    virtual std::streambuf& input() = 0;
+    // Waits for the player's next answers and copies up to `capacity` bytes of them into `buffer`:
+    // what is there, as a terminal hands over a typed line and a pipe a block. 0 once the input
+    // has ended or cannot be read; input_failure() tells which.
+    virtual std::size_t read(char* buffer, std::size_t capacity) = 0;
     // Why the input could not be read (a folder given as input, an I/O error); empty while it
     // could, and when it merely ended.
     virtual std::string input_failure() const = 0;
 
-    // The game's screens, buffered: the text is handed on when the buffer fills or is flushed,
-    // so that a long piped session costs few system calls.
-    virtual std::streambuf& output() = 0;
-    // The system's reason why a write of output() failed (the first that did); empty while every
-    // write has succeeded.
+    // Shows the game's text. The console may hold it back until flush(), so that a long piped
+    // session costs few system calls. False once the text could not be shown: the first failure
+    // is kept (output_failure() says why), and every later write and flush fails too.
+    virtual bool write(std::string_view text) = 0;
+    virtual bool flush() = 0;
+    // The system's reason why the output failed (the first failure); empty while it has not.
     virtual std::string output_failure() const = 0;
 
-    // The game's messages about itself (a failed save, a lock, the end of the input), apart from
-    // its screens.
-    virtual std::ostream& errors() = 0;
+    // Shows a message of the game about itself (a failed save, a lock, the end of the input) at
+    // once, apart from its screens.
+    virtual void report(std::string_view message) = 0;
 
     // Waits for exactly one key press, without echo, with the console's mode put back afterwards
     // whatever happens meanwhile. A key that sends several bytes (an arrow, a UTF-8 character) is

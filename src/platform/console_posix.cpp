@@ -9,16 +9,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/buffered_output.hpp"
 #include "platform/console.hpp"
@@ -70,26 +70,6 @@ int write_standard_output(const char* data, std::size_t size) {
     }
     return 0;
 }
-
-// The player's answers, read from descriptor 0 in blocks as large as what is there.
-class StandardInput : public std::streambuf {
-public:
-    // The error of the read that failed, or 0.
-    int error() const { return error_; }
-
-protected:
-    int_type underflow() override {
-        const ssize_t n = read_when_ready(STDIN_FILENO, buffer_.data(), buffer_.size());
-        if (n < 0 && error_ == 0) error_ = errno;
-        if (n <= 0) return traits_type::eof();
-        setg(buffer_.data(), buffer_.data(), buffer_.data() + n);
-        return traits_type::to_int_type(buffer_[0]);
-    }
-
-private:
-    std::array<char, std::size_t{1} << 16> buffer_;  // only what has been read is ever looked at
-    int error_ = 0;
-};
 
 // The single-key wait. The handlers that put the terminal back live as plain functions, since a
 // signal handler takes no context: these are what they need.
@@ -224,13 +204,19 @@ public:
         if (previous_pipe_action_ != SIG_ERR) std::signal(SIGPIPE, previous_pipe_action_);
     }
 
-    std::streambuf& input() override { return input_; }
-    std::string input_failure() const override {
-        return input_.error() == 0 ? std::string() : std::strerror(input_.error());
+    // The answers are read from descriptor 0 in blocks as large as what is there.
+    std::size_t read(char* buffer, std::size_t capacity) override {
+        const ssize_t n = read_when_ready(STDIN_FILENO, buffer, capacity);
+        if (n < 0 && input_error_ == 0) input_error_ = errno;
+        return n > 0 ? static_cast<std::size_t>(n) : 0;
     }
-    std::streambuf& output() override { return output_; }
+    std::string input_failure() const override {
+        return input_error_ == 0 ? std::string() : std::strerror(input_error_);
+    }
+    bool write(std::string_view text) override { return output_.write(text); }
+    bool flush() override { return output_.flush(); }
     std::string output_failure() const override { return output_.failure(); }
-    std::ostream& errors() override { return std::cerr; }
+    void report(std::string_view message) override { std::fwrite(message.data(), 1, message.size(), stderr); }
 
     std::optional<std::string> wait_for_key() override { return key_in_key_mode(-1); }
     std::optional<std::string> key_within(int milliseconds) override { return key_in_key_mode(milliseconds); }
@@ -252,7 +238,7 @@ private:
         return key;
     }
 
-    StandardInput input_;
+    int input_error_ = 0;  // the error of the read of standard input that failed, or 0
     BufferedOutput output_;
     void (*previous_pipe_action_)(int) = SIG_ERR;  // SIGPIPE's action before prepare()
 };

@@ -3,10 +3,8 @@
 // screens go to it. platform_web.js is the JavaScript half.
 #include <emscripten.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
-#include <iostream>
 #include <optional>
 #include <string>
 
@@ -27,20 +25,6 @@ namespace kestrune::platform {
 
 namespace {
 
-// The lines typed on the page. The page has no end of input: it ends a game by dropping the
-// whole module while the game waits here.
-class TypedInput : public std::streambuf {
-protected:
-    int_type underflow() override {
-        const int count = wait_for_typed_input(buffer_.data(), static_cast<int>(buffer_.size()));
-        setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
-        return traits_type::to_int_type(buffer_[0]);
-    }
-
-private:
-    std::array<char, 4096> buffer_{};
-};
-
 // Written to the page as they come; a write to the page cannot fail.
 int write_to_page(const char* data, std::size_t size) { return std::fwrite(data, 1, size, stdout) == size ? 0 : EIO; }
 
@@ -53,11 +37,16 @@ public:
     ConsoleBehaviour behaviour() const override { return {true, true, true}; }
     void prepare() override {}
     void restore() override {}
-    std::streambuf& input() override { return input_; }
+    // The lines typed on the page. The page has no end of input: it ends a game by dropping the
+    // whole module while the game waits here.
+    std::size_t read(char* buffer, std::size_t capacity) override {
+        return static_cast<std::size_t>(wait_for_typed_input(buffer, static_cast<int>(capacity)));
+    }
     std::string input_failure() const override { return {}; }
-    std::streambuf& output() override { return output_; }
+    bool write(std::string_view text) override { return output_.write(text); }
+    bool flush() override { return output_.flush(); }
     std::string output_failure() const override { return output_.failure(); }
-    std::ostream& errors() override { return std::cerr; }
+    void report(std::string_view message) override { std::fwrite(message.data(), 1, message.size(), stderr); }
 
     // The page ends a game only by dropping it while it waits, so a key always comes.
     std::optional<std::string> wait_for_key() override {
@@ -75,7 +64,6 @@ public:
     void hold_window_before_exit() override {}
 
 private:
-    TypedInput input_;
     BufferedOutput output_;
 };
 

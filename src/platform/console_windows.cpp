@@ -7,9 +7,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <iostream>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/buffered_output.hpp"
 #include "platform/console.hpp"
@@ -54,12 +55,21 @@ public:
         mode_changed_ = false;
     }
 
-    // std::cin's buffer as the program's start left it (unsynchronised with stdio).
-    std::streambuf& input() override { return *std::cin.rdbuf(); }
-    std::string input_failure() const override { return {}; }
-    std::streambuf& output() override { return output_; }
+    // The answers from descriptor 0 in text mode, as the C runtime reads a console or a pipe:
+    // each "\r\n" becomes "\n".
+    std::size_t read(char* buffer, std::size_t capacity) override {
+        const unsigned int most = capacity > (1u << 30) ? (1u << 30) : static_cast<unsigned int>(capacity);
+        const int n = _read(_fileno(stdin), buffer, most);
+        if (n < 0 && input_error_ == 0) input_error_ = errno;
+        return n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    std::string input_failure() const override {
+        return input_error_ == 0 ? std::string() : std::strerror(input_error_);
+    }
+    bool write(std::string_view text) override { return output_.write(text); }
+    bool flush() override { return output_.flush(); }
     std::string output_failure() const override { return output_.failure(); }
-    std::ostream& errors() override { return std::cerr; }
+    void report(std::string_view message) override { std::fwrite(message.data(), 1, message.size(), stderr); }
 
     // Arrow and function keys arrive as a prefix (0 or 0xE0) and a code: both belong to one
     // press, which is reported with the prefix 0xE0, as two bytes that stay one key in a replay.
@@ -89,6 +99,7 @@ public:
     }
 
 private:
+    int input_error_ = 0;  // the error of the read of standard input that failed, or 0
     BufferedOutput output_;
     DWORD previous_mode_ = 0;
     bool mode_changed_ = false;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <string_view>
@@ -27,17 +26,6 @@ constexpr std::size_t longest_name = 255;
 // for one name, so that every file the game makes can be made whatever the name.
 std::string stem_for(const std::string& name, std::size_t suffix_length) {
     return name.substr(0, std::min(name.size(), longest_name - suffix_length));
-}
-
-// Paths hold UTF-8 on every system: Windows would read a plain string in its ANSI code page.
-std::filesystem::path path_of(const std::string& text) { return std::u8string(text.begin(), text.end()); }
-std::string text_of(const std::filesystem::path& path) {
-    try {
-        const std::u8string text = path.u8string();
-        return {text.begin(), text.end()};
-    } catch (const std::system_error&) {
-        return {};  // a name that is not valid Unicode is none of the game's
-    }
 }
 
 }  // namespace
@@ -75,18 +63,6 @@ FilePlace split_path(const std::string& path) {
     const auto separator = path.find_last_of(path_separators);
     if (separator == std::string::npos) return {std::string(), path};
     return {path.substr(0, separator + 1), path.substr(separator + 1)};
-}
-
-void remove_temporaries(const FilePlace& place, bool older_name) {
-    const std::filesystem::path where = place.folder.empty() ? std::filesystem::path(".") : path_of(place.folder);
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(where, error), end; !error && entry != end; entry.increment(error)) {
-        const std::string name = text_of(entry->path().filename());
-        if (!is_temporary_of(name, place.name) && !(older_name && name == place.name + ".tmp")) continue;
-        std::error_code ignored;
-        if (entry->symlink_status(ignored).type() != std::filesystem::file_type::directory)
-            std::filesystem::remove(entry->path(), ignored);
-    }
 }
 
 }  // namespace kestrune::platform::detail

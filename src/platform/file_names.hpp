@@ -39,9 +39,4 @@ struct FilePlace {
 };
 FilePlace split_path(const std::string& path);
 
-// Removes the temporary files of the file at `place` that an interrupted replacement left, and
-// with `older_name` also the fixed name `place` + ".tmp" that older versions used. Folders are
-// left alone; a link is removed itself, never what it points to.
-void remove_temporaries(const FilePlace& place, bool older_name);
-
 }  // namespace kestrune::platform::detail

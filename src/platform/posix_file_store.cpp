@@ -69,6 +69,21 @@ std::vector<std::string> leftovers_of(const Location& at, bool older_name) {
     return names;
 }
 
+// Removes the temporaries at `place` that an interrupted replacement left, and the fixed name that
+// older versions used: a place where only the game's own link to the save lives, so that nothing
+// there can be a file displaced by a save. Folders stay; a link goes itself.
+void remove_temporaries(const FilePlace& place) {
+    Location here;
+    here.place = place;
+    here.folder = open_folder(place.folder.empty() ? "." : place.folder, here.folder_readable);
+    if (!here.folder) return;
+    for (const std::string& name : leftovers_of(here, true)) {
+        struct stat status {};
+        if (fstatat(here.folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(status.st_mode))
+            system_calls.unlink(here.folder.get(), name.c_str());
+    }
+}
+
 }  // namespace
 
 SmallFile PosixFileStore::read(const SaveLocation& save, std::size_t limit) {
@@ -244,7 +259,7 @@ void PosixFileStore::remove_leftovers(const SaveLocation& save) {
     const FilePlace here = split_path(save.path);
     const Location at = locate(save.path);
     const bool elsewhere = at.error == 0 && (at.place.folder != here.folder || at.place.name != here.name);
-    if (elsewhere) remove_temporaries(here, true);
+    if (elsewhere) remove_temporaries(here);
     if (at.error == 0 && at.folder) settle_leftovers(at, save.copy_suffix, !elsewhere);
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The console without a system: input pieces in a queue, output in a string or handed on.
+// The console without a system: input pieces in a queue, output in strings or passed on.
 #include "platform/scripted_console.hpp"
 
 #include <algorithm>
@@ -10,98 +10,58 @@
 
 namespace kestrune::platform {
 
-// Hands the game one piece of input at a time, as a terminal hands it one line.
-class ScriptedConsole::Input : public std::streambuf {
-public:
-    explicit Input(std::deque<std::string>& pieces) : pieces_(pieces) {}
-
-    void forget() {
-        current_.clear();
-        setg(nullptr, nullptr, nullptr);
-    }
-
-protected:
-    int_type underflow() override {
-        if (pieces_.empty()) return traits_type::eof();
-        current_ = std::move(pieces_.front());
-        pieces_.pop_front();
-        setg(current_.data(), current_.data(), current_.data() + current_.size());
-        return traits_type::to_int_type(current_[0]);
-    }
-
-private:
-    std::deque<std::string>& pieces_;
-    std::string current_;
-};
-
-// Collects what the game shows; fails every write once told to.
-class ScriptedConsole::Output : public std::streambuf {
-public:
-    std::string text;
-    int error = 0;
-
-protected:
-    int_type overflow(int_type c) override {
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        const char character = traits_type::to_char_type(c);
-        return xsputn(&character, 1) == 1 ? c : traits_type::eof();
-    }
-
-    std::streamsize xsputn(const char* data, std::streamsize count) override {
-        if (error != 0) return 0;
-        text.append(data, static_cast<std::size_t>(count));
-        return count;
-    }
-
-    int sync() override { return error != 0 ? -1 : 0; }
-};
-
-ScriptedConsole::ScriptedConsole(ConsoleBehaviour behaviour)
-    : behaviour_(behaviour), input_(std::make_unique<Input>(pieces_)), output_(std::make_unique<Output>()) {}
-
-ScriptedConsole::~ScriptedConsole() = default;
-
 void ScriptedConsole::type(std::string_view text) {
     if (!text.empty()) pieces_.emplace_back(text);
 }
 
 void ScriptedConsole::clear_input() {
     pieces_.clear();
-    input_->forget();
+    handing_.clear();
 }
 
-bool ScriptedConsole::input_used_up() const { return pieces_.empty(); }
+std::string ScriptedConsole::take_printed() { return std::exchange(printed_, std::string()); }
 
-void ScriptedConsole::read_from(std::streambuf& input) { read_from_ = &input; }
+std::string ScriptedConsole::take_errors() { return std::exchange(reported_, std::string()); }
 
-void ScriptedConsole::show_on(std::streambuf& output, std::ostream& errors) {
-    shown_on_ = &output;
-    shown_errors_ = &errors;
+std::size_t ScriptedConsole::read(char* buffer, std::size_t capacity) {
+    if (handing_.empty()) {
+        if (before_read_) before_read_();
+        if (pieces_.empty()) return 0;
+        handing_ = std::move(pieces_.front());
+        pieces_.pop_front();
+        if (echo_) write(handing_);
+    }
+    const std::size_t count = std::min(capacity, handing_.size());
+    std::memcpy(buffer, handing_.data(), count);
+    handing_.erase(0, count);
+    return count;
 }
 
-std::string ScriptedConsole::printed() const { return output_->text; }
-
-std::string ScriptedConsole::take_printed() { return std::exchange(output_->text, std::string()); }
-
-std::string ScriptedConsole::errors_written() const { return errors_.str(); }
-
-std::string ScriptedConsole::take_errors() {
-    std::string written = errors_.str();
-    errors_.str("");
-    return written;
+bool ScriptedConsole::write(std::string_view text) {
+    if (error_ != 0) return false;
+    shown_bytes_ += text.size();
+    if (shown_on_ != nullptr) return shown_on_->write(text);
+    if (!discard_) printed_ += text;
+    return true;
 }
 
-void ScriptedConsole::fail_output(int error) { output_->error = error; }
-
-std::streambuf& ScriptedConsole::input() { return read_from_ != nullptr ? *read_from_ : *input_; }
-
-std::streambuf& ScriptedConsole::output() { return shown_on_ != nullptr ? *shown_on_ : *output_; }
+bool ScriptedConsole::flush() {
+    if (error_ != 0) return false;
+    return shown_on_ == nullptr || shown_on_->flush();
+}
 
 std::string ScriptedConsole::output_failure() const {
-    return output_->error == 0 ? std::string() : std::strerror(output_->error);
+    if (error_ != 0) return std::strerror(error_);
+    return shown_on_ != nullptr ? shown_on_->output_failure() : std::string();
 }
 
-std::ostream& ScriptedConsole::errors() { return shown_errors_ != nullptr ? *shown_errors_ : errors_; }
+void ScriptedConsole::report(std::string_view message) {
+    if (shown_on_ != nullptr) {
+        shown_on_->report(message);
+    } else {
+        reported_ += message;
+    }
+}
 
 // The key is the start of the next piece: a whole piece when it begins with an escape, which a
 // terminal sends for an arrow or a function key.

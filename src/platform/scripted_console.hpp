@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 // A console that needs no system: its input is given in advance, piece by piece, and what the
-// game shows goes to a string, or wherever the caller says (a replay shown on a terminal). Tests,
-// fuzzers, benchmarks and replays play through it.
+// game shows is kept in strings, or passed to another console (a replay shown on a terminal).
+// Tests, benchmarks and replays play through it.
 #pragma once
 
+#include <cstdint>
 #include <deque>
-#include <memory>
-#include <optional>
-#include <sstream>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/console.hpp"
 
@@ -17,10 +17,7 @@ namespace kestrune::platform {
 
 class ScriptedConsole final : public Console {
 public:
-    explicit ScriptedConsole(ConsoleBehaviour behaviour = {});
-    ~ScriptedConsole() override;
-    ScriptedConsole(const ScriptedConsole&) = delete;
-    ScriptedConsole& operator=(const ScriptedConsole&) = delete;
+    explicit ScriptedConsole(ConsoleBehaviour behaviour = {}) : behaviour_(behaviour) {}
 
     // Adds a piece of input after what the game has not read yet: the game receives each piece
     // whole when it needs more, as it receives a typed line from a terminal or a block from a
@@ -29,48 +26,54 @@ public:
     void type(std::string_view text);
     // Forgets the input that the game has not read yet.
     void clear_input();
-    // True when the game has read every piece given (pieces handed on count as read).
-    bool input_used_up() const;
-    // Takes the answers from `input` instead of the pieces typed (a fuzzer's bytes, a benchmark's
-    // answers replayed from memory); a pause that waits then takes no key.
-    void read_from(std::streambuf& input);
+    // True when the game has received every piece given.
+    bool input_used_up() const { return pieces_.empty() && handing_.empty(); }
+    // Shows each piece as the game receives it, as a terminal echoes a line when it is read.
+    void echo_input() { echo_ = true; }
+    // Runs `step` each time the game asks for more input, before it receives the next piece: a
+    // test or a benchmark may look at what was shown and type the answer then.
+    void before_each_read(std::function<void()> step) { before_read_ = std::move(step); }
 
-    // Sends what the game shows, and its messages, there instead of to this console's strings.
-    void show_on(std::streambuf& output, std::ostream& errors);
-    // Everything shown so far, and the same while emptying it.
-    std::string printed() const;
+    // Passes what the game shows, and its messages, to `other` instead of keeping them.
+    void show_on(Console& other) { shown_on_ = &other; }
+    // Keeps nothing of what the game shows, and only counts it; its reports are kept.
+    void discard_output() { discard_ = true; }
+    // Everything shown so far (kept), and the same while emptying it; how many bytes were shown.
+    const std::string& printed() const { return printed_; }
     std::string take_printed();
-    // The messages written to errors() so far, and the same while emptying them.
-    std::string errors_written() const;
+    std::uint64_t shown_bytes() const { return shown_bytes_; }
+    // The messages reported so far, and the same while emptying them.
+    const std::string& errors_written() const { return reported_; }
     std::string take_errors();
-    // From now on every write of this console's own output fails with this system error number.
-    void fail_output(int error);
+    // From now on every write of the output fails with this system error number.
+    void fail_output(int error) { error_ = error; }
 
     ConsoleBehaviour behaviour() const override { return behaviour_; }
     void prepare() override {}
     void restore() override {}
-    std::streambuf& input() override;
+    std::size_t read(char* buffer, std::size_t capacity) override;
     std::string input_failure() const override { return {}; }
-    std::streambuf& output() override;
+    bool write(std::string_view text) override;
+    bool flush() override;
     std::string output_failure() const override;
-    std::ostream& errors() override;
+    void report(std::string_view message) override;
     std::optional<std::string> wait_for_key() override;
     // A key typed in advance is there at once; otherwise none comes, without a wait.
     std::optional<std::string> key_within(int /*milliseconds*/) override { return wait_for_key(); }
     void hold_window_before_exit() override {}
 
 private:
-    class Input;
-    class Output;
-
     ConsoleBehaviour behaviour_;
     std::deque<std::string> pieces_;  // input not yet handed to the game
-    std::unique_ptr<Input> input_;
-    std::unique_ptr<Output> output_;
-    std::ostringstream errors_;
-    std::streambuf* read_from_ = nullptr;
-    std::streambuf* shown_on_ = nullptr;
-    std::ostream* shown_errors_ = nullptr;
+    std::string handing_;             // the rest of the piece being handed, when it was too long at once
+    bool echo_ = false;
+    std::function<void()> before_read_;
+    Console* shown_on_ = nullptr;
+    bool discard_ = false;
+    std::string printed_;
+    std::uint64_t shown_bytes_ = 0;
+    std::string reported_;
+    int error_ = 0;
 };
 
 }  // namespace kestrune::platform

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/windows_calls.hpp"
 #include "platform/windows_text.hpp"
@@ -55,6 +57,17 @@ std::string final_path_of_file(HANDLE handle) {
     if (length == 0 || length >= name.size()) return {};
     name.resize(length);
     return utf8(name);
+}
+
+// Paths hold UTF-8 on every system: Windows would read a plain string in its ANSI code page.
+std::filesystem::path path_of(const std::string& text) { return std::u8string(text.begin(), text.end()); }
+std::string text_of(const std::filesystem::path& path) {
+    try {
+        const std::u8string text = path.u8string();
+        return {text.begin(), text.end()};
+    } catch (const std::system_error&) {
+        return {};  // a name that is not valid Unicode is none of the game's
+    }
 }
 
 }  // namespace
@@ -126,6 +139,18 @@ SmallFile look_at(const std::string& path, std::size_t limit) {
     }
     windows_calls.close_handle(handle);
     return file;
+}
+
+void remove_temporaries(const FilePlace& place, bool older_name) {
+    const std::filesystem::path where = place.folder.empty() ? std::filesystem::path(".") : path_of(place.folder);
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(where, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = text_of(entry->path().filename());
+        if (!is_temporary_of(name, place.name) && !(older_name && name == place.name + ".tmp")) continue;
+        std::error_code ignored;
+        if (entry->symlink_status(ignored).type() != std::filesystem::file_type::directory)
+            std::filesystem::remove(entry->path(), ignored);
+    }
 }
 
 }  // namespace kestrune::platform::detail

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/file_names.hpp"
 #include "platform/save_store.hpp"
 
 namespace kestrune::platform::detail {
@@ -33,5 +34,10 @@ std::wstring full_path(const std::string& path);
 // What is at `path` now: its bytes when it is a regular file of at most `limit`. A folder is
 // found and never opened; a file that another program holds without sharing cannot be read.
 SmallFile look_at(const std::string& path, std::size_t limit);
+
+// Removes the temporary files of the file at `place` that an interrupted replacement left, and
+// with `older_name` also the fixed name `place` + ".tmp" that older versions used. Folders are
+// left alone; a link is removed itself, never what it points to.
+void remove_temporaries(const FilePlace& place, bool older_name);
 
 }  // namespace kestrune::platform::detail

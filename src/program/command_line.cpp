@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "core/version.hpp"
+#include "program/message.hpp"
 #include "program/recordings.hpp"
 
 namespace kestrune {
@@ -99,45 +100,42 @@ std::variant<Request, Refusal> request_of(std::span<const char* const> arguments
 }
 
 // Runs what the options ask for; the exit status.
-int run_request(const Request& request, std::ostream& errors) {
-    if (request.replay) return replay_file(*request.replay, request.speed, request.record, errors);
-    return play_and_record(*request.record, errors);
+int run_request(const Request& request, platform::Console& console) {
+    if (request.replay) return replay_file(*request.replay, request.speed, request.record, console);
+    return play_and_record(*request.record, console);
 }
 
 // Writes the answer to --help or --version; a write that fails is reported, not called success.
-int answer(std::ostream& out, std::ostream& errors, std::string_view text) {
-    out << text;
-    out.flush();
-    if (out) return 0;
-    errors << "kestrune: could not write to standard output\n";
+int answer(platform::Console& console, std::string_view text) {
+    if (console.write(text) && console.flush()) return 0;
+    Message(console) << "kestrune: could not write to standard output\n";
     return 1;
 }
 
 }  // namespace
 
-std::optional<int> handle_command_line(std::span<const char* const> command_line, std::ostream& out,
-                                       std::ostream& errors) {
+std::optional<int> handle_command_line(std::span<const char* const> command_line, platform::Console& console) {
     // The program's name comes first; a program started with no name at all has no arguments.
     if (command_line.size() <= 1) return std::nullopt;
     const auto arguments = command_line.subspan(1);
     std::string first = arguments[0];
     const bool known = first == "--help" || first == "-h" || first == "--version";
     if (known && arguments.size() == 1) {
-        if (first == "--version") return answer(out, errors, "kestrune " + std::string(version) + "\n");
-        return answer(out, errors, help_text);
+        if (first == "--version") return answer(console, "kestrune " + std::string(version) + "\n");
+        return answer(console, help_text);
     }
     if (!known) {
         const auto request = request_of(arguments);
-        if (const auto* asked = std::get_if<Request>(&request)) return run_request(*asked, errors);
+        if (const auto* asked = std::get_if<Request>(&request)) return run_request(*asked, console);
         const auto& refusal = std::get<Refusal>(request);
         if (refusal.needs_file) {
-            errors << "kestrune: " << refusal.argument << " needs a file name (see kestrune --help)\n";
+            Message(console) << "kestrune: " << refusal.argument << " needs a file name (see kestrune --help)\n";
             return 2;
         }
         first = refusal.argument;
     }
-    errors << "kestrune: unexpected argument \"" << shown_name(known ? arguments[1] : first)
-           << "\" (see kestrune --help)\n";
+    Message(console) << "kestrune: unexpected argument \"" << shown_name(known ? arguments[1] : first)
+                     << "\" (see kestrune --help)\n";
     return 2;
 }
 

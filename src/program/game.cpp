@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <ctime>
-#include <iostream>
 #include <optional>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "core/random.hpp"
 #include "core/save_file.hpp"
 #include "core/version.hpp"
+#include "program/message.hpp"
 #include "village/credits.hpp"
 #include "village/village_menu.hpp"
 
@@ -52,14 +52,16 @@ private:
 };
 
 // The warnings for locks that could not be taken: the game plays on without them.
-void warn_of_missing_locks(const platform::SaveLocks& locks, const platform::SaveLocation& save, std::ostream& errors) {
+void warn_of_missing_locks(const platform::SaveLocks& locks, const platform::SaveLocation& save,
+                           platform::Console& console) {
     // Each in two lines, so that each fits in 80 columns whatever the reason says.
     if (locks.folder.status == platform::LockStatus::not_possible)
-        errors << "Kestrune: cannot lock this folder (" << locks.folder.reason << ");\n"
-               << "a second game started here would not be stopped.\n";
+        Message(console) << "Kestrune: cannot lock this folder (" << locks.folder.reason << ");\n"
+                         << "a second game started here would not be stopped.\n";
     if (locks.save_folder && locks.save_folder->status == platform::LockStatus::not_possible)
-        errors << "Kestrune: cannot lock the folder of " << save.name << " (" << locks.save_folder->reason << ");\n"
-               << "a second game started with this save would not be stopped.\n";
+        Message(console) << "Kestrune: cannot lock the folder of " << save.name << " (" << locks.save_folder->reason
+                         << ");\n"
+                         << "a second game started with this save would not be stopped.\n";
 }
 
 // Takes the character that load_game read; a missing or altered save file resets it after the
@@ -82,38 +84,38 @@ std::string within(const std::string& text, std::size_t room) {
 // What the player should know of a save that succeeded: a copy kept and why, another version
 // that no copy could keep, a save that a power cut could still lose, and what the new file could
 // not take from the old one. Each fits in 80 columns a line, as far as the system's words allow.
-void report_saved(const platform::Replaced& saved, const platform::SaveLocation& save, std::ostream& errors) {
+void report_saved(const platform::Replaced& saved, const platform::SaveLocation& save, platform::Console& console) {
     if (!saved.unread.empty()) {
-        errors << "Kestrune: cannot read " << save.name << " to compare it (" << saved.unread << ");\n"
-               << "it is kept as " << saved.kept_as << ".\n";
+        Message(console) << "Kestrune: cannot read " << save.name << " to compare it (" << saved.unread << ");\n"
+                         << "it is kept as " << saved.kept_as << ".\n";
     } else if (saved.changed) {
-        errors << "Kestrune: " << save.name << " changed while this game ran;\n"
-               << "the other version is kept as " << saved.kept_as << ".\n";
+        Message(console) << "Kestrune: " << save.name << " changed while this game ran;\n"
+                         << "the other version is kept as " << saved.kept_as << ".\n";
     }
     if (!saved.left_as.empty())
-        errors << "Kestrune: " << save.name << " changed while this game ran, and no copy could be made\n"
-               << "(" << saved.left_because << "); the other version is left as\n"
-               << saved.left_as << ".\n";
+        Message(console) << "Kestrune: " << save.name << " changed while this game ran, and no copy could be made\n"
+                         << "(" << saved.left_because << "); the other version is left as\n"
+                         << saved.left_as << ".\n";
     if (!saved.not_durable.empty())
-        errors << "Kestrune: " << save.name << " is saved, but its folder could not be flushed\n"
-               << "(" << saved.not_durable << "): a power cut could still lose the save.\n";
+        Message(console) << "Kestrune: " << save.name << " is saved, but its folder could not be flushed\n"
+                         << "(" << saved.not_durable << "): a power cut could still lose the save.\n";
     if (!saved.attributes_not_kept.empty()) {
         std::string names;
         for (const std::string& name : saved.attributes_not_kept) names += (names.empty() ? "" : ", ") + name;
-        errors << "Kestrune: the new " << save.name << " lacks attributes that the old one had:\n"
-               << within(names, 40) << " (" << saved.attributes_because << ").\n";
+        Message(console) << "Kestrune: the new " << save.name << " lacks attributes that the old one had:\n"
+                         << within(names, 40) << " (" << saved.attributes_because << ").\n";
     }
     if (saved.access_narrowed)
-        errors << "Kestrune: the new " << save.name << " could not keep the old one's owner or group;\n"
-               << "some who could use the old file may not use the new one.\n";
+        Message(console) << "Kestrune: the new " << save.name << " could not keep the old one's owner or group;\n"
+                         << "some who could use the old file may not use the new one.\n";
 }
 
 // Saves the final state. When that fails, the player reads why on the screen and standard error
 // and plays on from the village with the character as it was, to save again once it is fixed.
-bool save_or_report(const platform::SaveStore& store, const platform::SaveLocation& save, std::ostream& errors) {
+bool save_or_report(const platform::SaveStore& store, const platform::SaveLocation& save, platform::Console& console) {
     const platform::Replaced saved = save_game();
     if (!saved.failure) {
-        report_saved(saved, save, errors);
+        report_saved(saved, save, console);
         return true;
     }
     const platform::ReplaceFailure& failure = *saved.failure;
@@ -122,7 +124,7 @@ bool save_or_report(const platform::SaveStore& store, const platform::SaveLocati
     const std::string diagnostic = "Kestrune: could not save " + save.name +
                                    (failure.old_file_unchanged ? " (the previous save is unchanged):\n" : ":\n") +
                                    failure.reason + ".\n";
-    errors << diagnostic << std::flush;
+    Message(console) << diagnostic;
     clear_screen();
     out() << diagnostic << store.failed_save_advice() << "\n";
     return false;
@@ -138,7 +140,6 @@ int run_game(platform::Console& console, platform::SaveStore& store, const platf
     const PreparedConsole prepared(console);
     attach_console(console);
     attach_save(store, save);
-    std::ostream& errors = console.errors();
     // Ends a game that stopped before its first screen: what it says stays readable.
     const auto end_before_the_title = [&console] {
         console.hold_window_before_exit();
@@ -147,12 +148,12 @@ int run_game(platform::Console& console, platform::SaveStore& store, const platf
     // Before anything is read or written: a second game would lose one of the two saves.
     const HeldSave held(store, save);
     if (held.locks().folder.status == platform::LockStatus::held_by_another) {
-        errors << "Kestrune: another Kestrune is already running in this folder.\n";
+        Message(console) << "Kestrune: another Kestrune is already running in this folder.\n";
         return end_before_the_title();
     }
     if (held.locks().save_folder && held.locks().save_folder->status == platform::LockStatus::held_by_another) {
-        errors << "Kestrune: another Kestrune is already running with "
-               << (held.locks().same_save ? "this save.\n" : "a save in the same folder.\n");
+        Message(console) << "Kestrune: another Kestrune is already running with "
+                         << (held.locks().same_save ? "this save.\n" : "a save in the same folder.\n");
         return end_before_the_title();
     }
     bool saved = false;
@@ -160,10 +161,10 @@ int run_game(platform::Console& console, platform::SaveStore& store, const platf
         init_champion_table();
         // A file that is there but cannot be read may hold a character: nothing is touched then.
         if (const std::string unreadable = load_game(); !unreadable.empty()) {
-            errors << "Kestrune: cannot read " << save.name << ": " << unreadable << ".\n";
+            Message(console) << "Kestrune: cannot read " << save.name << ": " << unreadable << ".\n";
             return end_before_the_title();
         }
-        warn_of_missing_locks(held.locks(), save, errors);
+        warn_of_missing_locks(held.locks(), save, console);
         accept_loaded_save();
         const std::uint32_t taken = seed.value_or(static_cast<std::uint32_t>(std::time(nullptr)));
         if (seeded) seeded(taken);
@@ -173,7 +174,7 @@ int run_game(platform::Console& console, platform::SaveStore& store, const platf
         do {
             village_loop();
             show_output();  // a game whose output was lost on the way is not saved
-        } while (!save_or_report(store, save, errors));
+        } while (!save_or_report(store, save, console));
         saved = true;
         show_credits();
         pause();
@@ -181,15 +182,15 @@ int run_game(platform::Console& console, platform::SaveStore& store, const platf
         out().flush();
         if (saved) return 0;
         if (const std::string failure = console.input_failure(); !failure.empty()) {
-            errors << "Kestrune: the input cannot be read (" << failure << "),\n"
-                   << "so the game stopped without saving.\n";
+            Message(console) << "Kestrune: the input cannot be read (" << failure << "),\n"
+                             << "so the game stopped without saving.\n";
         } else {
-            errors << "Kestrune: the input ended, so the game stopped without saving.\n";
+            Message(console) << "Kestrune: the input ended, so the game stopped without saving.\n";
         }
         return 1;
     } catch (const OutputFailed&) {
-        errors << "Kestrune: the output failed (" << console.output_failure() << "); the game was "
-               << (saved ? "saved.\n" : "not saved.\n");
+        Message(console) << "Kestrune: the output failed (" << console.output_failure() << "); the game was "
+                         << (saved ? "saved.\n" : "not saved.\n");
         return 1;
     }
     out().flush();
@@ -197,8 +198,6 @@ int run_game(platform::Console& console, platform::SaveStore& store, const platf
 }
 
 int run_game_on_console() {
-    std::ios::sync_with_stdio(false);
-    std::cin.tie(nullptr);
     return run_game(platform::system_console(), platform::system_store(), save_in_working_folder());
 }
 

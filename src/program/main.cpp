@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Kestrune: a text-mode role-playing game. The arguments are looked at first; without any, the
 // game starts.
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "platform/arguments.hpp"
+#include "platform/console.hpp"
 #include "program/command_line.hpp"
 #include "program/game.hpp"
 
@@ -15,6 +15,7 @@ int main(int argc, char* argv[]) {
     std::vector<const char*> command_line;
     command_line.reserve(arguments.size());
     for (const std::string& argument : arguments) command_line.push_back(argument.c_str());
-    if (const auto status = kestrune::handle_command_line(command_line, std::cout, std::cerr)) return *status;
+    if (const auto status = kestrune::handle_command_line(command_line, kestrune::platform::system_console()))
+        return *status;
     return kestrune::run_game_on_console();
 }

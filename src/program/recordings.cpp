@@ -2,13 +2,13 @@
 // Recording a game, replaying one, recording one anew: the files and the messages.
 #include "program/recordings.hpp"
 
-#include <iostream>
 #include <variant>
 
 #include "core/version.hpp"
 #include "platform/recording_files.hpp"
 #include "platform/save_store.hpp"
 #include "program/game.hpp"
+#include "program/message.hpp"
 #include "program/replay.hpp"
 #include "program/replay_views.hpp"
 #include "record/reader.hpp"
@@ -28,29 +28,30 @@ constexpr std::size_t largest_recording = std::size_t{256} << 20;
 constexpr std::size_t shown_name_size = 25;
 
 // A new file for a recording, or nothing after saying why not.
-std::unique_ptr<platform::NewFile> new_recording_file(const std::string& path, std::ostream& errors) {
+std::unique_ptr<platform::NewFile> new_recording_file(const std::string& path, platform::Console& console) {
     platform::CreatedFile created = platform::create_new_file(path);
-    if (!created.file) errors << "kestrune: cannot create " << shown_name(path) << ":\n" << created.failure << ".\n";
+    if (!created.file)
+        Message(console) << "kestrune: cannot create " << shown_name(path) << ":\n" << created.failure << ".\n";
     return std::move(created.file);
 }
 
 // A recording that could not be written to the end; the game went on all the same.
-void report_write_failure(const record::RecordingFile& file, const std::string& path, std::ostream& errors) {
+void report_write_failure(const record::RecordingFile& file, const std::string& path, platform::Console& console) {
     if (!file.failure().empty())
-        errors << "kestrune: the recording " << shown_name(path) << " could not be written to the end:\n"
-               << file.failure() << ".\n";
+        Message(console) << "kestrune: the recording " << shown_name(path) << " could not be written to the end:\n"
+                         << file.failure() << ".\n";
 }
 
-std::optional<record::Recording> read_recording_file(const std::string& path, std::ostream& errors) {
+std::optional<record::Recording> read_recording_file(const std::string& path, platform::Console& console) {
     const platform::WholeFile file = platform::read_whole_file(path, largest_recording);
     if (!file.contents) {
-        errors << "kestrune: cannot read " << shown_name(path) << ":\n" << file.failure << ".\n";
+        Message(console) << "kestrune: cannot read " << shown_name(path) << ":\n" << file.failure << ".\n";
         return std::nullopt;
     }
     auto read = record::read_recording(*file.contents);
     if (const auto* error = std::get_if<record::ReadError>(&read)) {
-        errors << "kestrune: " << shown_name(path) << " cannot be replayed:\n"
-               << "line " << error->line << ": " << error->reason << ".\n";
+        Message(console) << "kestrune: " << shown_name(path) << " cannot be replayed:\n"
+                         << "line " << error->line << ": " << error->reason << ".\n";
         return std::nullopt;
     }
     return std::get<record::Recording>(std::move(read));
@@ -65,53 +66,49 @@ std::string shown_name(std::string_view name) {
     return shown;
 }
 
-int play_and_record(const std::string& path, std::ostream& errors) {
-    std::unique_ptr<platform::NewFile> file = new_recording_file(path, errors);
+int play_and_record(const std::string& path, platform::Console& console) {
+    std::unique_ptr<platform::NewFile> file = new_recording_file(path, console);
     if (!file) return 2;
-    std::ios::sync_with_stdio(false);
-    std::cin.tie(nullptr);
-    platform::Console& system = platform::system_console();
-    record::RecordingFile sink(std::move(file), record::recording_header(version, system.behaviour()));
+    record::RecordingFile sink(std::move(file), record::recording_header(version, console.behaviour()));
     record::Recorder recorder;
     recorder.add(sink);
-    record::RecordingConsole console(system, recorder);
+    record::RecordingConsole recording(console, recorder);
     record::RecordingStore store(platform::system_store(), recorder);
-    const int status = run_game(console, store, save_in_working_folder(), std::nullopt,
+    const int status = run_game(recording, store, save_in_working_folder(), std::nullopt,
                                 [&recorder](std::uint32_t seed) { recorder.event(record::Seed{seed}); });
     recorder.finish(status);
-    report_write_failure(sink, path, errors);
+    report_write_failure(sink, path, console);
     return status;
 }
 
 int replay_file(const std::string& path, double speed, const std::optional<std::string>& new_path,
-                std::ostream& errors) {
-    const std::optional<record::Recording> recording = read_recording_file(path, errors);
+                platform::Console& console) {
+    const std::optional<record::Recording> recording = read_recording_file(path, console);
     if (!recording) return 2;
-    std::unique_ptr<platform::NewFile> file = new_path ? new_recording_file(*new_path, errors) : nullptr;
+    std::unique_ptr<platform::NewFile> file = new_path ? new_recording_file(*new_path, console) : nullptr;
     if (new_path && !file) return 2;
 
-    platform::Console& system = platform::system_console();
-    const platform::ConsoleBehaviour terminal = system.behaviour();
-    TranscriptView transcript(std::cout);
+    const platform::ConsoleBehaviour terminal = console.behaviour();
+    TranscriptView transcript(console);
     std::optional<PacedView> paced;
-    if (terminal.input_is_terminal && terminal.output_is_terminal && !new_path) paced.emplace(system, speed);
+    if (terminal.input_is_terminal && terminal.output_is_terminal && !new_path) paced.emplace(console, speed);
     ReplayView* view = paced ? static_cast<ReplayView*>(&*paced) : &transcript;
     if (new_path && terminal.output_is_terminal) view = nullptr;
 
-    system.prepare();
+    console.prepare();
     int status = 0;
     if (new_path) {
         record::RecordingFile sink(std::move(file), record::recording_header(version, recording->console));
         record_again(*recording, sink, view);
-        report_write_failure(sink, *new_path, errors);
+        report_write_failure(sink, *new_path, console);
         status = sink.failure().empty() ? 0 : 2;
     } else {
         const ReplayOutcome outcome = replay(*recording, view);
-        std::cout.flush();
-        errors << outcome.verdict;
+        console.flush();
+        Message(console) << outcome.verdict;
         status = outcome.status;
     }
-    system.restore();
+    console.restore();
     return status;
 }
 

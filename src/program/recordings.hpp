@@ -6,18 +6,23 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
 #include <string>
+#include <string_view>
+
+#include "platform/console.hpp"
 
 namespace kestrune {
 
-// The exit status: the game's, or 2 when FILE is there already or cannot be created.
-int play_and_record(const std::string& path, std::ostream& errors);
+// The exit status: the game's, or 2 when FILE is there already or cannot be created. The game
+// plays on `console`, through a console that records it; what goes wrong with FILE is reported
+// there too.
+int play_and_record(const std::string& path, platform::Console& console);
 
 // The exit status: 0 when the game did all the recording holds, 1 when it departed, 2 when FILE
-// is missing, unreadable, not a recording or of a newer format, or NEW cannot be created.
+// is missing, unreadable, not a recording or of a newer format, or NEW cannot be created. The
+// replay is shown on `console`: paced when it is a terminal, else as a transcript.
 int replay_file(const std::string& path, double speed, const std::optional<std::string>& new_path,
-                std::ostream& errors);
+                platform::Console& console);
 
 // How an error line names a file or an argument: bytes that are not printable ASCII become '?',
 // so that a stray escape sequence cannot reach the terminal, and a long name is cut short.

@@ -4,8 +4,6 @@
 
 #include <functional>
 #include <optional>
-#include <ostream>
-#include <streambuf>
 #include <utility>
 
 #include "platform/scripted_console.hpp"
@@ -20,13 +18,6 @@
 namespace kestrune {
 
 namespace {
-
-// Where the replayed game's own text goes: the recorder and the view have it already.
-class Discard : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char* /*text*/, std::streamsize count) override { return count; }
-};
 
 // The longest answer a verdict repeats; a longer one is cut so that its line fits 80 columns.
 constexpr std::size_t shown_answer_size = 24;
@@ -166,7 +157,8 @@ public:
                 console_.type(answer->line + (answer->ended ? "\n" : ""));
             if (const auto* key = std::get_if<record::Key>(&event)) console_.type(key->bytes);
         }
-        console_.show_on(discard_, errors_);
+        // The replayed game's own text: the recorder and the view have it already.
+        console_.discard_output();
     }
 
     // Forgets the answers the game has not taken yet, so that it ends soon.
@@ -202,8 +194,6 @@ private:
 
     const record::Recording& recording_;
     platform::ScriptedConsole console_;
-    Discard discard_;
-    std::ostream errors_{&discard_};
 };
 
 }  // namespace

@@ -31,39 +31,39 @@ std::string mark_of(const record::Event& event) {
 }  // namespace
 
 void TranscriptView::take(const record::Event& event) {
+    std::string text;
     if (const auto* screen = std::get_if<record::Screen>(&event)) {
         for (const char c : screen->text) {
             if (c == '\f') {
-                out_ << (line_started_ ? "\n[clear]\n" : "[clear]\n");
+                text += line_started_ ? "\n[clear]\n" : "[clear]\n";
                 line_started_ = false;
             } else {
-                out_ << c;
+                text += c;
                 line_started_ = c != '\n';
             }
         }
     } else if (std::holds_alternative<record::Answer>(event) || std::holds_alternative<record::Key>(event)) {
         // An answer ends its line as a terminal's echo would; the key's pause writes its own.
-        mark(event, false);
-        if (std::holds_alternative<record::Answer>(event)) out_ << "\n";
+        text = mark(event, false);
+        if (std::holds_alternative<record::Answer>(event)) text += "\n";
         line_started_ = std::holds_alternative<record::Key>(event);
     } else if (std::holds_alternative<record::InputEnded>(event) ||
                std::holds_alternative<record::OutputFailed>(event) || std::holds_alternative<record::End>(event)) {
-        mark(event, true);
+        text = mark(event, true);
     }
+    out_.write(text);
 }
 
-void TranscriptView::mark(const record::Event& event, bool own_line) {
-    if (own_line && line_started_) out_ << "\n";
-    out_ << mark_of(event);
-    if (own_line) out_ << "\n";
+std::string TranscriptView::mark(const record::Event& event, bool own_line) {
+    std::string text = own_line && line_started_ ? "\n" : "";
+    text += mark_of(event);
+    if (own_line) text += "\n";
     line_started_ = !own_line;
+    return text;
 }
 
 PacedView::PacedView(platform::Console& terminal, double speed)
-    : terminal_(terminal),
-      out_(&terminal.output()),
-      speed_(speed),
-      clears_with_escapes_(terminal.behaviour().clears_with_escapes()) {}
+    : terminal_(terminal), speed_(speed), clears_with_escapes_(terminal.behaviour().clears_with_escapes()) {}
 
 void PacedView::take(const record::Event& event) {
     if (const auto* screen = std::get_if<record::Screen>(&event)) {
@@ -71,18 +71,18 @@ void PacedView::take(const record::Event& event) {
         for (std::size_t at = shown.find('\f'); clears_with_escapes_ && at != std::string::npos;
              at = shown.find('\f', at))
             shown.replace(at, 1, clear_sequence);
-        out_ << shown;
+        terminal_.write(shown);
         wait_after(screen->text);
     } else if (const auto* answer = std::get_if<record::Answer>(&event)) {
         // The answer appears after its prompt, as the terminal showed it while it was typed.
         const std::string typed = record::quoted(answer->line);
-        out_ << typed.substr(1, typed.size() - 2) << "\n";
+        terminal_.write(typed.substr(1, typed.size() - 2) + "\n");
     }
-    out_.flush();
+    terminal_.flush();
 }
 
 void PacedView::wait_after(const std::string& screen) {
-    out_.flush();
+    terminal_.flush();
     const std::size_t clear = screen.rfind('\f');
     const auto lines = static_cast<double>(std::count(
         screen.begin() + static_cast<std::ptrdiff_t>(clear == std::string::npos ? 0 : clear), screen.end(), '\n'));

@@ -3,7 +3,7 @@
 // screens at a pace a person can follow, on a terminal.
 #pragma once
 
-#include <ostream>
+#include <string>
 
 #include "platform/console.hpp"
 #include "program/replay.hpp"
@@ -16,15 +16,15 @@ namespace kestrune {
 // of their own, in the words of the recording.
 class TranscriptView final : public ReplayView {
 public:
-    explicit TranscriptView(std::ostream& out) : out_(out) {}
+    explicit TranscriptView(platform::Console& out) : out_(out) {}
 
     void take(const record::Event& event) override;
     void flush() override { out_.flush(); }
 
 private:
-    void mark(const record::Event& event, bool own_line);
+    std::string mark(const record::Event& event, bool own_line);
 
-    std::ostream& out_;
+    platform::Console& out_;
     bool line_started_ = false;  // the last text written does not end a line
 };
 
@@ -42,7 +42,6 @@ private:
     void wait_after(const std::string& screen);
 
     platform::Console& terminal_;
-    std::ostream out_;
     double speed_;
     bool clears_with_escapes_;
     bool stopped_ = false;

@@ -4,10 +4,11 @@
 // a recording the page was given, which touches no file. kestrune_link_for_browser links it into
 // each browser build of the game and exports both.
 #include <cstddef>
-#include <iostream>
 #include <string_view>
 #include <variant>
 
+#include "platform/console.hpp"
+#include "program/message.hpp"
 #include "program/recordings.hpp"
 #include "program/replay.hpp"
 #include "program/replay_views.hpp"
@@ -15,21 +16,24 @@
 
 // Plays one game on the page, as main does, and records it in the file at `path`, which must not
 // exist. Returns the exit status, 2 when the file could not be created.
-extern "C" int kestrune_play_recorded(const char* path) { return kestrune::play_and_record(path, std::cerr); }
+extern "C" int kestrune_play_recorded(const char* path) {
+    return kestrune::play_and_record(path, kestrune::platform::system_console());
+}
 
 // Replays the `size` bytes at `bytes`: the transcript goes to standard output, the verdict to
 // standard error. Returns 0 when the game did all the recording holds, 1 where it departed, 2
 // when the bytes are not a recording this game reads.
 extern "C" int kestrune_replay(const char* bytes, int size) {
+    kestrune::platform::Console& page = kestrune::platform::system_console();
     const auto read = kestrune::record::read_recording(std::string_view(bytes, static_cast<std::size_t>(size)));
     if (const auto* error = std::get_if<kestrune::record::ReadError>(&read)) {
-        std::cerr << "kestrune: this recording cannot be replayed:\nline " << error->line << ": " << error->reason
-                  << ".\n";
+        kestrune::Message(page) << "kestrune: this recording cannot be replayed:\nline " << error->line << ": "
+                                << error->reason << ".\n";
         return 2;
     }
-    kestrune::TranscriptView transcript(std::cout);
+    kestrune::TranscriptView transcript(page);
     const kestrune::ReplayOutcome outcome = kestrune::replay(std::get<kestrune::record::Recording>(read), &transcript);
-    std::cout.flush();
-    std::cerr << outcome.verdict;
+    page.flush();
+    kestrune::Message(page) << outcome.verdict;
     return outcome.status;
 }

@@ -3,127 +3,98 @@
 #include "record/recording_console.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
-#include <string_view>
 #include <utility>
 
 namespace kestrune::record {
 
-// Hands the game one line of the other console's input at a time, so that the recorder hears each
-// line as it was typed, whether a terminal gave it alone or a pipe in a block of many. How much
-// input is waiting is the other console's, so that the game shows its output just as often.
-class RecordingConsole::Lines : public std::streambuf {
-public:
-    Lines(std::streambuf& input, Recorder& recorder) : input_(input), recorder_(recorder) {}
-
-protected:
-    // A line without its line end comes only where the input ends: the game looks past it while
-    // it reads its number, and finds the end.
-    int_type underflow() override {
-        if (at_end_) return the_end();
-        recorder_.await_input();
-        // The game may wait for the next line: the recording is kept up to here first.
-        if (input_.in_avail() <= 0) recorder_.flush();
-        line_.clear();
-        for (int_type c = input_.sbumpc(); !traits_type::eq_int_type(c, traits_type::eof()); c = input_.sbumpc()) {
-            line_ += traits_type::to_char_type(c);
-            if (line_.back() == '\n') break;
-        }
-        if (line_.empty()) return the_end();
-        const bool ended = line_.back() == '\n';
-        at_end_ = !ended;
-        recorder_.answer(line_.substr(0, line_.size() - (ended ? 1 : 0)), ended);
-        setg(line_.data(), line_.data(), line_.data() + line_.size());
-        return traits_type::to_int_type(line_[0]);
-    }
-
-    std::streamsize showmanyc() override { return input_.in_avail(); }
-
-private:
-    int_type the_end() {
-        at_end_ = true;
-        recorder_.input_ended();
-        return traits_type::eof();
-    }
-
-    std::streambuf& input_;
-    Recorder& recorder_;
-    std::string line_;
-    bool at_end_ = false;
-};
-
-// Passes the game's text on to the other console and shows it to the recorder. The first write
-// that fails is recorded; in a replay, the write that failed in the recorded game fails again.
-class RecordingConsole::Shown : public std::streambuf {
-public:
-    Shown(RecordingConsole& console, std::streambuf& output) : console_(console), output_(output) {}
-
-    struct PlannedFailure {
-        int after = 0;
-        std::uint64_t offset = 0;
-        std::string reason;
-    };
-    std::optional<PlannedFailure> planned;
-    std::optional<std::string> failure;
-
-protected:
-    int_type overflow(int_type c) override {
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        const char character = traits_type::to_char_type(c);
-        return xsputn(&character, 1) == 1 ? c : traits_type::eof();
-    }
-
-    std::streamsize xsputn(const char* text, std::streamsize count) override {
-        if (failure) return 0;
-        const std::streamsize allowed = std::min(count, room());
-        const std::streamsize written = output_.sputn(text, allowed);
-        console_.recorder_.shown(std::string_view(text, static_cast<std::size_t>(written)));
-        if (written < count) fail();
-        return written;
-    }
-
-    int sync() override {
-        const bool failed = failure || room() == 0 || output_.pubsync() != 0;
-        console_.recorder_.flush();
-        if (failed && !failure) fail();
-        return failed ? -1 : 0;
-    }
-
-private:
-    // How many more bytes may be written before the planned failure.
-    std::streamsize room() const {
-        const Recorder& recorder = console_.recorder_;
-        if (!planned || recorder.inputs() < planned->after) return std::numeric_limits<std::streamsize>::max();
-        if (recorder.inputs() > planned->after || recorder.screen_size() >= planned->offset) return 0;
-        return static_cast<std::streamsize>(planned->offset - recorder.screen_size());
-    }
-
-    void fail() {
-        failure = planned ? planned->reason : console_.console_.output_failure();
-        console_.recorder_.event(OutputFailed{console_.recorder_.screen_size(), *failure});
-    }
-
-    RecordingConsole& console_;
-    std::streambuf& output_;
-};
-
 RecordingConsole::RecordingConsole(platform::Console& console, Recorder& recorder)
-    : console_(console),
-      recorder_(recorder),
-      lines_(std::make_unique<Lines>(console.input(), recorder)),
-      shown_(std::make_unique<Shown>(*this, console.output())) {}
+    : console_(console), recorder_(recorder) {}
 
 RecordingConsole::~RecordingConsole() = default;
 
 void RecordingConsole::fail_output_as_recorded(int after, std::uint64_t offset, std::string reason) {
-    shown_->planned = Shown::PlannedFailure{after, offset, std::move(reason)};
+    planned_ = PlannedFailure{after, offset, std::move(reason)};
 }
 
-std::streambuf& RecordingConsole::input() { return *lines_; }
+// Hands the game one line of the other console's input at a time, so that the recorder hears each
+// line as it was typed, whether a terminal gave it alone or a pipe in a block of many. A line
+// without its line end comes only where the input ends: the game looks past it while it reads
+// its number, and finds the end.
+std::size_t RecordingConsole::read(char* buffer, std::size_t capacity) {
+    if (line_.empty()) {
+        if (at_end_) return the_end();
+        recorder_.await_input();
+        // The game may wait for the next line: the recording is kept up to here first.
+        if (pending_.empty()) recorder_.flush();
+        line_ = next_line();
+        if (line_.empty()) return the_end();
+        const bool ended = line_.back() == '\n';
+        at_end_ = !ended;
+        recorder_.answer(line_.substr(0, line_.size() - (ended ? 1 : 0)), ended);
+    }
+    const std::size_t count = std::min(capacity, line_.size());
+    std::memcpy(buffer, line_.data(), count);
+    line_.erase(0, count);
+    return count;
+}
 
-std::streambuf& RecordingConsole::output() { return *shown_; }
+// The next line of the other console's input, with its line end; the rest of the input when it
+// ends without one.
+std::string RecordingConsole::next_line() {
+    std::array<char, 4096> block;
+    std::size_t end = pending_.find('\n');
+    while (end == std::string::npos) {
+        const std::size_t n = console_.read(block.data(), block.size());
+        if (n == 0) return std::exchange(pending_, std::string());
+        const std::size_t searched = pending_.size();
+        pending_.append(block.data(), n);
+        end = pending_.find('\n', searched);
+    }
+    std::string line = pending_.substr(0, end + 1);
+    pending_.erase(0, end + 1);
+    return line;
+}
 
-std::string RecordingConsole::output_failure() const { return shown_->failure.value_or(std::string()); }
+std::size_t RecordingConsole::the_end() {
+    at_end_ = true;
+    recorder_.input_ended();
+    return 0;
+}
+
+// Passes the game's text on to the other console and shows it to the recorder. The first write
+// that fails is recorded; in a replay, the write that failed in the recorded game fails again.
+bool RecordingConsole::write(std::string_view text) {
+    if (failure_) return false;
+    const auto allowed = static_cast<std::size_t>(std::min<std::uint64_t>(text.size(), room()));
+    const bool written = console_.write(text.substr(0, allowed));
+    if (written) recorder_.shown(text.substr(0, allowed));
+    if (!written || allowed < text.size()) fail();
+    return !failure_;
+}
+
+bool RecordingConsole::flush() {
+    const bool failed = failure_ || room() == 0 || !console_.flush();
+    recorder_.flush();
+    if (failed && !failure_) fail();
+    return !failed;
+}
+
+// How many more bytes may be written before the planned failure.
+std::uint64_t RecordingConsole::room() const {
+    if (!planned_ || recorder_.inputs() < planned_->after) return std::numeric_limits<std::uint64_t>::max();
+    if (recorder_.inputs() > planned_->after || recorder_.screen_size() >= planned_->offset) return 0;
+    return planned_->offset - recorder_.screen_size();
+}
+
+void RecordingConsole::fail() {
+    failure_ = planned_ ? planned_->reason : console_.output_failure();
+    recorder_.event(OutputFailed{recorder_.screen_size(), *failure_});
+}
+
+std::string RecordingConsole::output_failure() const { return failure_.value_or(std::string()); }
 
 std::optional<std::string> RecordingConsole::wait_for_key() {
     recorder_.await_input();

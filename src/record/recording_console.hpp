@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/console.hpp"
 #include "record/recorder.hpp"
@@ -27,23 +27,36 @@ public:
     platform::ConsoleBehaviour behaviour() const override { return console_.behaviour(); }
     void prepare() override { console_.prepare(); }
     void restore() override { console_.restore(); }
-    std::streambuf& input() override;
+    std::size_t read(char* buffer, std::size_t capacity) override;
     std::string input_failure() const override { return console_.input_failure(); }
-    std::streambuf& output() override;
+    bool write(std::string_view text) override;
+    bool flush() override;
     std::string output_failure() const override;
-    std::ostream& errors() override { return console_.errors(); }
+    void report(std::string_view message) override { console_.report(message); }
     std::optional<std::string> wait_for_key() override;
     std::optional<std::string> key_within(int milliseconds) override { return console_.key_within(milliseconds); }
     void hold_window_before_exit() override { console_.hold_window_before_exit(); }
 
 private:
-    class Lines;
-    class Shown;
+    // A failure of the output that a replay plants where the recorded game's output failed.
+    struct PlannedFailure {
+        int after = 0;
+        std::uint64_t offset = 0;
+        std::string reason;
+    };
+
+    std::string next_line();
+    std::size_t the_end();
+    std::uint64_t room() const;
+    void fail();
 
     platform::Console& console_;
     Recorder& recorder_;
-    std::unique_ptr<Lines> lines_;
-    std::unique_ptr<Shown> shown_;
+    std::string pending_;  // what the other console gave and the game has not taken as a line yet
+    std::string line_;     // the rest of the line being handed to the game
+    bool at_end_ = false;
+    std::optional<PlannedFailure> planned_;
+    std::optional<std::string> failure_;  // why the output failed, once it has
 };
 
 }  // namespace kestrune::record

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <sstream>
@@ -96,38 +97,29 @@ TEST_F(ConsoleTest, PauseWithoutAKeyboardConsumesNoInput) {
 
 TEST_F(ConsoleTest, WritesEveryPieceAsTheStandardInsertersDo) {
     // Each case writes the same pieces to the console and to a plain string stream, whose
-    // standard inserters are the reference for the text and the stream's state.
+    // standard inserters are the reference for the text.
     const auto check = [this](const char* name, auto write) {
-        attach_console(console_);
         take_printed();
         std::ostringstream expected;
         write(expected);
         write(out());
         EXPECT_EQ(take_printed(), expected.str()) << name;
-        EXPECT_EQ(out().rdstate(), expected.rdstate()) << name;
     };
     check("text", [](auto& s) { s << "Gold: " << std::string_view("view ") << std::string("string ") << 'c'; });
     check("numbers", [](auto& s) { s << 0 << ' ' << -7 << ' ' << INT_MAX << ' ' << INT_MIN << "\n"; });
-    // Set through members: a manipulator would return a plain std::ostream and leave the chain.
-    check("a field width", [](auto& s) {
-        s.width(6);
-        s << 42;
-        s.width(4);
-        s << "ab";
-        s.width(3);
-        s << 'x' << 1;
-    });
-    check("another base and a sign", [](auto& s) {
-        s.setf(std::ios::hex, std::ios::basefield);
-        s << 255 << ' ';
-        s.setf(std::ios::dec | std::ios::showpos, std::ios::basefield | std::ios::showpos);
-        s << 5;
-    });
-    check("other types", [](auto& s) { s << 5u << ' ' << 2.5 << ' ' << std::size_t{7} << ' ' << true << ' ' << -3L; });
-    check("a failed stream", [](auto& s) {
-        s.setstate(std::ios::failbit);
-        s << "lost" << 3 << 'x' << std::string("lost");
-    });
+    check("an empty piece", [](auto& s) { s << "" << std::string() << "end"; });
+}
+
+// Once the console could not show the text, nothing more is written, and nothing is asked.
+TEST_F(ConsoleTest, AFailedOutputStopsWritingAndReading) {
+    out() << "shown ";
+    console_.fail_output(EPIPE);
+    out() << "lost" << 3 << 'x';
+    EXPECT_FALSE(out());
+    EXPECT_EQ(printed(), "shown ");
+    type("5\n");
+    EXPECT_THROW(read_number(), OutputFailed);
+    EXPECT_THROW(show_output(), OutputFailed);
 }
 
 TEST_F(ConsoleTest, InternalErrorClearsAndAsksForAReport) {

@@ -175,10 +175,10 @@ TEST(Replay, ARecordingMadeAnewFromAnUnchangedGameIsTheSame) {
 TEST(Replay, TheTranscriptMarksClearsAndInputs) {
     platform::MemoryStore store;
     const record::Recording recording = terminal_game({" ", "6\n", "7"}, store);
-    std::ostringstream out;
+    platform::ScriptedConsole out;
     TranscriptView transcript(out);
     EXPECT_EQ(replay(recording, &transcript).status, 0);
-    const std::string text = out.str();
+    const std::string text = out.printed();
     EXPECT_EQ(text.rfind("Save file checksum incorrect", 0), 0u) << text;
     EXPECT_NE(text.find("Press any key to continue . . . [key 1 \" \"]\nKestrune v"), std::string::npos) << text;
     EXPECT_NE(text.find("Your choice: [answer 2 \"6\"]\n[clear]\n[clear]\nCurrent level: 1\n"), std::string::npos)
