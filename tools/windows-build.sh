@@ -3,10 +3,11 @@
 # Cross-compiles the game for 64-bit Windows with MinGW-w64 (the "windows" preset) and packs the
 # Windows download, build/windows/kestrune-<version>-win64.zip: a stripped, statically linked
 # kestrune.exe with its version resource, README.txt and LICENSE.txt. The zip is checked after
-# packing. With --wine-tests it also runs the end-to-end tests against the kestrune.exe unpacked
-# from the zip, under wine: the native test programs are built in build/wine-tests (the
-# "wine-tests" preset), and the game they start is replaced by a wrapper that runs the .exe under
-# wine and turns its CRLF line ends back into LF.
+# packing. With --wine-tests it also runs, under wine, the contract of every save store against
+# the Windows store, and the end-to-end tests against the kestrune.exe unpacked from the zip: the
+# native test programs are built in build/wine-tests (the "wine-tests" preset), and the game they
+# start is replaced by a wrapper that runs the .exe under wine and turns its CRLF line ends back
+# into LF.
 # Usage: tools/windows-build.sh [--wine-tests]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -104,6 +105,8 @@ wrap_exe "$tests/tests/kestrune_with_faults" "$build/kestrune_with_faults.exe"
 under_wine='EndToEnd|^Windows|^SaveFaults\.(AFileThatDoesNotLoadIsKeptByteForByte)$|^SavePromises\.(AFileCopiedInDuringPlayIsKept)$'
 status=0
 ctest --test-dir "$tests" --output-on-failure -R "$under_wine" || status=$?
+# The contract of every save store, against the Windows store and the one in memory.
+"$wine" "$build/kestrune_store_contract.exe" --gtest_brief=1 || status=$?
 # Stop this prefix's wine server now rather than when it times out.
 /usr/lib/wine/wineserver -k 2>/dev/null || true
 exit $status

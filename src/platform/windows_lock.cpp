@@ -29,10 +29,15 @@ HANDLE open_lock_file(const std::wstring& path) {
 
 }  // namespace
 
+// A lock that another game holds leaves the one this store holds, if any, as it was.
 FolderLock WindowsFolderLock::lock(const std::string& folder) {
     const std::string path = folder.empty() || folder == "." ? "Kestrune.lock" : folder + "\\Kestrune.lock";
-    held_ = open_lock_file(wide(path));
-    if (held_ != INVALID_HANDLE_VALUE) return {LockStatus::held, {}};
+    HANDLE file = open_lock_file(wide(path));
+    if (file != INVALID_HANDLE_VALUE) {
+        unlock();
+        held_ = file;
+        return {LockStatus::held, {}};
+    }
     const DWORD error = GetLastError();
     if (error == ERROR_SHARING_VIOLATION) return {LockStatus::held_by_another, {}};
     return {LockStatus::not_possible, windows_reason(error)};

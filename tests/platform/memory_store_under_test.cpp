@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The store in memory, for the contract tests: its save in a folder of its own name.
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 
@@ -25,11 +26,14 @@ public:
         return names;
     }
 
-    void fail(SaveStep step) override {
+    std::string failure_reason() const override { return std::strerror(EIO); }
+
+    bool fail(SaveStep step) override {
         using Step = platform::MemoryStore::Step;
         static constexpr Step steps[] = {Step::read,  Step::create_temporary, Step::write,
                                          Step::flush, Step::keep_copy,        Step::replace};
-        store_.fail(steps[static_cast<int>(step)], std::strerror(failed_step_error));
+        store_.fail(steps[static_cast<int>(step)], failure_reason());
+        return true;
     }
 
 private:

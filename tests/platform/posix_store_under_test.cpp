@@ -3,6 +3,7 @@
 // fail through the table of system calls.
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/save_store.hpp"
@@ -40,33 +41,36 @@ public:
         return names;
     }
 
-    void fail(SaveStep step) override {
+    std::string failure_reason() const override { return std::strerror(EIO); }
+
+    bool fail(SaveStep step) override {
         using platform::testing::Call;
         using platform::testing::fail;
         const std::string temporary = "Kestrune.sav.tmp-*";
         switch (step) {
             case SaveStep::read:
-                fail(Call::open, "Kestrune.sav", failed_step_error);
+                fail(Call::open, "Kestrune.sav", EIO);
                 break;
             case SaveStep::create_temporary:
-                fail(Call::open, temporary, failed_step_error);
+                fail(Call::open, temporary, EIO);
                 break;
             case SaveStep::write:
-                fail(Call::write, temporary, failed_step_error);
+                fail(Call::write, temporary, EIO);
                 break;
             case SaveStep::flush:
-                fail(Call::fsync, temporary, failed_step_error);
+                fail(Call::fsync, temporary, EIO);
                 break;
             case SaveStep::keep_copy:
                 // Neither a hard link, nor a rename, nor a new file for its bytes can keep the copy.
                 fail(Call::link, "Kestrune.sav", EPERM);
                 fail(Call::rename_exclusive, "Kestrune.sav", EINVAL);
-                fail(Call::open, "Kestrune.sav.bad*", failed_step_error);
+                fail(Call::open, "Kestrune.sav.bad*", EIO);
                 break;
             case SaveStep::replace:
-                fail(Call::rename, temporary, failed_step_error);
+                fail(Call::rename, temporary, EIO);
                 break;
         }
+        return true;
     }
 
 private:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,11 +65,11 @@ TEST_P(StoreContract, ReadsWhatIsThereWithoutReadingWhatIsNoSave) {
     EXPECT_FALSE(read().contents) << "a file over the limit is not read";
 
     under().put("Kestrune.sav", "2\n2\n0");
-    under().fail(SaveStep::read);
+    ASSERT_TRUE(under().fail(SaveStep::read));
     const SmallFile unreadable = read();
     EXPECT_TRUE(unreadable.found);
     EXPECT_FALSE(unreadable.contents);
-    EXPECT_EQ(unreadable.unreadable, std::strerror(failed_step_error));
+    EXPECT_EQ(unreadable.unreadable, under().failure_reason());
 }
 
 TEST_P(StoreContract, AFolderAtTheSaveIsFoundAndNeverReplaced) {
@@ -154,7 +155,10 @@ TEST_P(StoreContract, ASaveKeepsWhatWouldOtherwiseBeLost) {
         if (c.kept_as.empty()) {
             EXPECT_EQ(saved.kept_as, "") << c.name;
         } else {
-            EXPECT_EQ(saved.kept_as, under().save().folder + "/" + c.kept_as) << c.name;
+            // Beside the save, in whatever way the system writes a path.
+            const std::filesystem::path kept(saved.kept_as);
+            EXPECT_EQ(kept.filename(), c.kept_as) << c.name;
+            EXPECT_EQ(kept.parent_path(), std::filesystem::path(under().save().folder)) << c.name;
             EXPECT_EQ(under().get(c.kept_as), c.copy) << c.name;
         }
     }
@@ -179,7 +183,7 @@ TEST_P(StoreContract, AFailedSaveLeavesTheFolderAsItWas) {
             fresh();
             under().put("Kestrune.sav", "old");
             const SmallFile loaded = read();
-            under().fail(c.step);
+            if (!under().fail(c.step)) continue;
             const Replaced failed = save("mine", loaded, did_not_load);
             if (!did_not_load && c.step == SaveStep::keep_copy) {
                 // Nothing was to be kept, so no copy was tried.
@@ -187,7 +191,7 @@ TEST_P(StoreContract, AFailedSaveLeavesTheFolderAsItWas) {
                 continue;
             }
             ASSERT_TRUE(failed.failure) << c.reason << did_not_load;
-            EXPECT_EQ(failed.failure->reason, c.reason + std::string(std::strerror(failed_step_error))) << did_not_load;
+            EXPECT_EQ(failed.failure->reason, c.reason + under().failure_reason()) << did_not_load;
             EXPECT_TRUE(failed.failure->old_file_unchanged) << c.reason << did_not_load;
             EXPECT_EQ(under().get("Kestrune.sav"), "old") << c.reason << did_not_load;
             EXPECT_EQ(under().names(), Names{"Kestrune.sav"}) << c.reason << did_not_load;
@@ -202,7 +206,7 @@ TEST_P(StoreContract, AFailedSaveLeavesTheFolderAsItWas) {
 }
 
 TEST_P(StoreContract, AFailedFirstSaveSaysThereWasNoOldFile) {
-    under().fail(SaveStep::write);
+    ASSERT_TRUE(under().fail(SaveStep::write));
     const Replaced failed = save("mine", read(), true);
     ASSERT_TRUE(failed.failure);
     EXPECT_FALSE(failed.failure->old_file_unchanged);
@@ -232,16 +236,17 @@ TEST_P(StoreContract, LeftoversOfAnInterruptedSaveGoAndNothingElse) {
 
 // A game killed right after the new file took the save's name leaves what it displaced under the
 // temporary name: kept as a copy when it differs from the save, since another program may have
-// written it in that instant. Beside no save, a temporary file never took the name: it goes.
+// written it in that instant. Beside no save, or where a save never swaps files, a temporary file
+// never took the name: it goes.
 TEST_P(StoreContract, ALeftoverThatDiffersFromTheSaveIsKept) {
     struct Case {
         const char* name;
         std::optional<std::string> save;
-        Names after;
+        bool kept;
     };
     const Case cases[] = {
-        {"beside a save", "save", {"Kestrune.sav", "Kestrune.sav.bad", "Kestrune.sav.bad.2"}},
-        {"beside no save", std::nullopt, {"Kestrune.sav.bad"}},
+        {"beside a save", "save", under().displaced_files_may_be_left()},
+        {"beside no save", std::nullopt, false},
     };
     for (const Case& c : cases) {
         fresh();
@@ -249,8 +254,10 @@ TEST_P(StoreContract, ALeftoverThatDiffersFromTheSaveIsKept) {
         under().put("Kestrune.sav.bad", "an older copy");
         under().put("Kestrune.sav.tmp-AbCdEf012345", "theirs");
         store().remove_leftovers(under().save());
-        EXPECT_EQ(under().names(), c.after) << c.name;
-        if (c.save) {
+        Names after = c.kept ? Names{"Kestrune.sav", "Kestrune.sav.bad", "Kestrune.sav.bad.2"} : Names{};
+        if (!c.kept) after = c.save ? Names{"Kestrune.sav", "Kestrune.sav.bad"} : Names{"Kestrune.sav.bad"};
+        EXPECT_EQ(under().names(), after) << c.name;
+        if (c.kept) {
             EXPECT_EQ(under().get("Kestrune.sav.bad.2"), "theirs") << c.name;
         }
     }

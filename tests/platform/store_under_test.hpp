@@ -13,9 +13,8 @@
 namespace kestrune::testing {
 
 // The steps of a save that a test can make fail; each store fails them its own way, with the
-// reason the system would give (strerror of `failed_step_error`).
+// reason its system would give for an I/O error (failure_reason()).
 enum class SaveStep { read, create_temporary, write, flush, keep_copy, replace };
-inline constexpr int failed_step_error = 5;  // EIO
 
 class StoreUnderTest {
 public:
@@ -33,8 +32,15 @@ public:
     virtual std::optional<std::string> get(const std::string& name) const = 0;
     virtual std::vector<std::string> names() const = 0;
 
-    // Makes the next attempt of `step` fail.
-    virtual void fail(SaveStep step) = 0;
+    // Makes the next attempt of `step` fail, and says so; false for a step the store does not
+    // take on its own (Windows keeps the copy within its replacement).
+    virtual bool fail(SaveStep step) = 0;
+    // The system's words for the failure that fail() plants.
+    virtual std::string failure_reason() const = 0;
+
+    // True where a save swaps the new file in, so that a game killed at that instant leaves the
+    // old file under a temporary name; elsewhere a leftover temporary is only an unfinished save.
+    virtual bool displaced_files_may_be_left() const { return true; }
 };
 
 // The stores this build has: the system's, and the one in memory.
