@@ -60,7 +60,7 @@ std::optional<Stats> parse_stats_block(const std::string& text, std::size_t at) 
 std::optional<std::string> leftover_beside(const ScratchDirectory& directory, const std::optional<std::string>& save) {
     for (const std::string& name : game_files(directory)) {
         if (name.rfind(save_file_name + ".tmp-", 0) != 0) continue;
-        const std::optional<std::string> bytes = directory.read(name);
+        std::optional<std::string> bytes = directory.read(name);
         if (save && bytes != save) return bytes;
     }
     return std::nullopt;
