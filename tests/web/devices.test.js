@@ -194,7 +194,7 @@ test('the keyboard alone: typing anywhere answers, Tab reaches every control and
     }
     return order;
   };
-  const header = ['smaller', 'larger', 'earlier-toggle', 'saves-toggle'];
+  const header = ['smaller', 'larger', 'earlier-toggle', 'saves-toggle', 'recordings-toggle'];
   const menu = await page.$$eval('#screen .choice', (choices) => choices.map((choice) => choice.textContent));
   assert.equal(menu.length, 8);
   const forward = await tabOrder();
