@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The page on every device, in a real Chromium: phone screens with touch, the keyboard alone,
 // screen readers (the accessibility tree and axe-core), the page's settings, leaving with unsaved
-// progress, the offline copy and a new build, and the page opened from disk.
+// progress, the offline copy and a new build, and the page opened from disk. Chromium's alone:
+// they use its protocol (touch and phone emulation, the accessibility tree, installability);
+// engines.test.js runs what every engine must do.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
