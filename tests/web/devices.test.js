@@ -16,13 +16,16 @@ import {
   chooseOnScreen,
   gameOver,
   launchBrowser,
+  nativeGame,
   openGame,
   phonePage,
   pressKey,
   promptInView,
   rawScreen,
   reload,
+  replayOnPage,
   root,
+  runNative,
   scratchDirectory,
   screen,
   screenText,
@@ -267,6 +270,9 @@ test('screen readers: the text is in the accessibility tree, drawings are labell
 });
 
 test('axe-core finds no serious or critical fault on any kind of screen, the panels open, or at the end', async (t) => {
+  const recordingFolder = scratchDirectory(t);
+  runNative(nativeGame, ['--record', 'game.rec'], recordingFolder, '2\n1\n7\n');
+  const recording = fs.readFileSync(path.join(recordingFolder, 'game.rec'), 'latin1');
   const browser = await launchBrowser(t);
   for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844, isMobile: true, hasTouch: true }]) {
     const page = await (await browser.createBrowserContext()).newPage();
@@ -308,7 +314,9 @@ test('axe-core finds no serious or critical fault on any kind of screen, the pan
     await answer(page, '3');
     await page.click('#earlier-toggle');
     await page.click('#saves-toggle');
-    await audit('the earlier screens and the save file open');
+    await page.click('#recordings-toggle');
+    await replayOnPage(page, 'game.rec', recording);
+    await audit('the earlier screens, the save file and a replay open');
     await answer(page, '7');
     await page.keyboard.press('x');
     await gameOver(page);
@@ -546,6 +554,7 @@ test('every choice and control is at least 44 CSS px square, and no tap flashes 
   assert.deepEqual(await small(), [], "the champions' list");
   await page.click('#saves-toggle');
   await page.click('#earlier-toggle');
+  await page.click('#recordings-toggle');
   assert.deepEqual(await small(), [], 'the panels');
   const highlights = await page.$$eval('#screen, #screen .choice, button', (all) => [
     ...new Set(all.map((element) => getComputedStyle(element).webkitTapHighlightColor)),
