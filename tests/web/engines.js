@@ -22,6 +22,9 @@ if (!['chromium', 'firefox', 'webkit'].includes(engine)) throw new Error(`KESTRU
 export const lacks = {
   // WebKitGTK has no navigator.storage: the page cannot ask to keep its storage for good.
   storageManager: engine === 'webkit',
+  // WebKitGTK under a virtual display has no touch events, and WebKitWebDriver turns a finger's
+  // tap into the mouse's click.
+  touch: engine === 'webkit',
 };
 
 function makeDirectory() {

@@ -94,7 +94,9 @@ test(`${engine}: after one visit the page plays offline, the server gone`, async
   t.after(() => own.server.close());
   const page = await (await openBrowser(t)).newPage();
   await openGame(page, own.address);
-  assert.equal(await page.evaluate(() => navigator.serviceWorker.ready.then(() => true)), true);
+  const ready = () =>
+    Promise.race([navigator.serviceWorker.ready.then(() => true), new Promise((resolve) => setTimeout(resolve, 10000, false))]);
+  assert.equal(await page.evaluate(ready), true, 'the offline copy is ready');
   // The page asks to keep its storage where the browser can be asked.
   assert.equal(await page.evaluate(() => 'storage' in navigator), !lacks.storageManager);
 
@@ -110,8 +112,14 @@ test(`${engine}: one tap on a choice answers it`, async (t) => {
   const page = await (await openBrowser(t)).newPage();
   await openGame(page, address);
   await pressKey(page);
+  await page.evaluate(() => {
+    globalThis.pointers = [];
+    document.addEventListener('pointerdown', (event) => globalThis.pointers.push(event.pointerType), true);
+  });
   assert.equal(await chooseOnScreen(page, '6', { tap: true }), 'line');
   assert.ok((await screenText(page)).startsWith('Current level: 1\n'));
+  // A finger's, except where the engine has no touch (lacks.touch): there the mouse's click.
+  assert.deepEqual(await page.evaluate(() => globalThis.pointers), [lacks.touch ? 'mouse' : 'touch']);
 });
 
 // The native game's verdict on a recording, with the name of its file as the page's replay says it.
