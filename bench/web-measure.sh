@@ -3,8 +3,9 @@
 # Measures the browser version: builds the site (tools/web-build.sh), installs Chromium, the
 # pinned puppeteer-core of the browser tests and the pinned Lighthouse (bench/package-lock.json)
 # where missing, and runs bench/web_measure.js, which prints each figure against its goal: the
-# bytes of a first visit, the time to the first screen here and on a slow link, the time from a
-# key to the next screen, the layout shift, and Lighthouse's scores on its phone profile.
+# bytes of a first visit, the time to the first screen here, on a slow link, and on that link with
+# the processor slowed four times, the time from a key to the next screen, the layout shift, and
+# Lighthouse's scores on its phone profile (the median of three runs).
 # Usage: bench/web-measure.sh [--quick]   (--quick: one run of each, only to check that it all works)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -2,9 +2,10 @@
 // Measures the browser version from outside, in headless Chromium with a fresh profile for each
 // visit, each figure against its goal: the bytes of a first visit (its service worker's copy
 // included), the time to the game's first screen on this machine and on a slow link through a
-// compressing server, the time from a key to the next screen, the layout shift while the page
-// loads (on a desktop, and on phones 320, 360 and 390 px wide over the slow link), and
-// Lighthouse's performance and accessibility scores on its phone profile. Run by
+// compressing server, there with the processor slowed four times as well (Lighthouse's phone), the
+// time from a key to the next screen, the layout shift while the page loads (on a desktop, and on
+// phones 320, 360 and 390 px wide over the slow link), and Lighthouse's performance and
+// accessibility scores on its phone profile, the median of three runs. Run by
 // bench/web-measure.sh, which installs the pinned Lighthouse (bench/package-lock.json).
 // Usage: node bench/web_measure.js [--quick]   (--quick: one run of each, only to check that it all works)
 import lighthouse from 'lighthouse';
@@ -14,9 +15,11 @@ import { launchBrowser, openGame, pressKey, startServer } from '../tests/web/sup
 const quick = process.argv[2] === '--quick';
 const runs = quick ? 1 : 7;
 const answers = 20;
-const goals = { bytes: 550000, local: 1000, slow: 1500, key: 16, shift: 0.05, performance: 90, accessibility: 100 };
+const goals = { bytes: 400000, local: 1000, slow: 1200, key: 16, shift: 0.05, performance: 95, accessibility: 100 };
 // A slow mobile link, as Lighthouse's phone profile has it: 1.6 Mbit/s down, 750 kbit/s up, 150 ms.
 const slowLink = { offline: false, latency: 150, downloadThroughput: 1600000 / 8, uploadThroughput: 750000 / 8 };
+// A phone's processor, as Lighthouse's phone profile has it: four times slower than this machine's.
+const slowProcessor = 4;
 const phone = (width, height) => ({ width, height, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
 // The narrowest phones whose layout shift is measured beside the 390×844 one of the timed visits.
 const narrowPhones = [phone(320, 640), phone(360, 640)];
@@ -49,12 +52,15 @@ async function withBrowser(action) {
 }
 
 // One first visit: the time to the first screen, the layout shift a second after it, and the
-// bytes the server sent until the offline copy was made and the network was quiet.
-function visit(served, { viewport = desktop, link = null } = {}) {
+// bytes the server sent until the offline copy was made and the network was quiet. `link` and
+// `slowdown` (a factor) are Chromium's emulation of a slow network and a slow processor.
+function visit(served, { viewport = desktop, link = null, slowdown = 1 } = {}) {
   return withBrowser(async (browser) => {
     const page = await browser.newPage();
     await page.setViewport(viewport);
-    if (link) await (await page.createCDPSession()).send('Network.emulateNetworkConditions', link);
+    const session = await page.createCDPSession();
+    if (link) await session.send('Network.emulateNetworkConditions', link);
+    if (slowdown > 1) await session.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
     await page.evaluateOnNewDocument(watchPage);
     served.bytes.sent = 0;
     served.bytes.files.clear();
@@ -144,9 +150,16 @@ try {
   const slow = await repeat(runs, () => visit(compressing, { viewport: phone(390, 844), link: slowLink }));
   const slowTimes = slow.map((result) => result.milliseconds);
   console.log(`\n== the same on a phone at 1.6 Mbit/s with 150 ms latency, compressed (${slow[0].bytes} bytes)`);
-  console.log(`runs: ${milliseconds(slowTimes)} ms`);
-  console.log(`median ${median(slowTimes).toFixed(0)} ms: goal within ${goals.slow} ms ` +
-    `(${verdict(median(slowTimes) <= goals.slow)})`);
+  console.log(`runs: ${milliseconds(slowTimes)} ms, median ${median(slowTimes).toFixed(0)} ms`);
+
+  const phoneVisits = await repeat(runs, () =>
+    visit(compressing, { viewport: phone(390, 844), link: slowLink, slowdown: slowProcessor }),
+  );
+  const phoneTimes = phoneVisits.map((result) => result.milliseconds);
+  console.log(`\n== the same with the processor slowed ${slowProcessor} times`);
+  console.log(`runs: ${milliseconds(phoneTimes)} ms`);
+  console.log(`median ${median(phoneTimes).toFixed(0)} ms: goal within ${goals.slow} ms ` +
+    `(${verdict(median(phoneTimes) <= goals.slow)})`);
 
   const latencies = await keyToScreen(compressing);
   const frames = latencies.map((latency) => latency.frame);

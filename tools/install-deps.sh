@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Installs what building and checking Kestrune needs, where it is missing (Debian or Ubuntu).
 # Usage: tools/install-deps.sh [--tests] [--bench] [--package] [--windows] [--wine] [--tidy] [--lint]
-#        [--web] [--browser]
+#        [--web] [--browser] [--firefox] [--webkit]
 set -eu
 
 missing=""
@@ -46,6 +46,13 @@ for option in "$@"; do
         need npm command -v npm
         ;;
     --browser) need chromium command -v chromium ;;
+    --firefox) need firefox-esr command -v firefox-esr ;;
+    --webkit)
+        # WebKitWebDriver and MiniBrowser, which has no headless mode: a virtual display.
+        need webkit2gtk-driver command -v WebKitWebDriver
+        need xvfb command -v xvfb-run
+        need xauth command -v xauth
+        ;;
     *)
         echo "install-deps.sh: unknown option $option" >&2
         exit 2

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The page around the game: its screen and the answer bar, the keyboard and taps, the focus and
 // the window's size, one game per browser profile, the save file's panel, the earlier screens and
-// the transcript, the page's settings, and the offline copy. No rule of the game is here.
-import { Screen, drawLines } from './screen.js';
+// the transcript, recordings and their replays, the page's settings, and the offline copy. No rule
+// of the game is here.
+import { Screen, drawLines, transcriptScreens } from './screen.js';
 
 // One game per browser profile: the tab that holds this lock plays, until it closes. It is asked
 // for before the game is loaded, because a browser takes a moment to grant it.
@@ -81,8 +82,8 @@ function changeTextSize(step) {
 byId('smaller').addEventListener('click', () => changeTextSize(-1));
 byId('larger').addEventListener('click', () => changeTextSize(1));
 
-// ---- The header's panels: the save file, and the earlier screens. A toggle shows or hides its
-// panel, which sits above the screen.
+// ---- The header's panels: the save file, the earlier screens, and recordings. A toggle shows or
+// hides its panel, which sits above the screen.
 
 // Returns whether the panel is open now.
 function togglePanel(toggle) {
@@ -93,6 +94,7 @@ function togglePanel(toggle) {
 }
 
 byId('saves-toggle').addEventListener('click', (event) => togglePanel(event.currentTarget));
+byId('recordings-toggle').addEventListener('click', (event) => togglePanel(event.currentTarget));
 
 byId('earlier-toggle').addEventListener('click', (event) => {
   const open = togglePanel(event.currentTarget);
@@ -465,7 +467,7 @@ async function startGame(saveToLoad) {
   // escaped the game (only running out of memory could throw one) rejects the promise.
   let status;
   try {
-    status = await module.play();
+    status = await module.playRecorded(recordingPath);
   } catch (error) {
     end(stopped, `The game stopped on an internal error (${error}); it was not saved.`);
     return;
@@ -630,6 +632,103 @@ function earlierScreen(lines, number) {
 
 byId('transcript').addEventListener('click', () => {
   download(screen.transcript(), 'Kestrune transcript.txt', 'text/plain;charset=utf-8');
+});
+
+// ---- Recordings. Every game is recorded in a file of its module's memory, which Download
+// recording gives at any time, also after the game's end. A recording loaded into the page is
+// replayed in a module of its own, which touches neither the game on the screen nor the save.
+
+const recordingPath = '/tmp/Kestrune.rec';
+const replayPanel = byId('replay');
+const replayHeading = byId('replay-heading');
+const replayVerdict = byId('replay-verdict');
+const replayScreens = byId('replay-screens');
+const replayRestButton = byId('replay-rest');
+const replayFile = byId('replay-file');
+
+byId('download-recording').addEventListener('click', () => {
+  const bytes = game && game.module && game.module.readRecording(recordingPath);
+  if (!bytes) {
+    say('There is no recording yet: it begins when the game starts.');
+    return;
+  }
+  download(bytes, 'Kestrune.rec', 'text/plain;charset=utf-8');
+});
+
+// Replays the recording `bytes`; resolves to the game's status (0 it matched, 1 it departed, 2 it
+// is not a recording this game reads), the transcript and the verdict.
+async function replayRecording(bytes) {
+  const written = ['', ''];
+  const decoders = [new TextDecoder(), new TextDecoder()];
+  const module = await makeModule({
+    checkOnly: true,
+    screen: {
+      write: (chunk, isError) => (written[Number(isError)] += decoders[Number(isError)].decode(chunk, { stream: true })),
+      readLine: () => forever,
+      readKey: () => forever,
+    },
+  });
+  const status = module.replay(bytes);
+  // The module hands over what the replay wrote in a microtask that it queued before this one.
+  await null;
+  return { status, transcript: written[0], verdict: written[1] };
+}
+
+// How long a replayed screen stays, as on a terminal at speed 1: a moment, and more for each line.
+const replayPace = { base: 800, perLine: 120, longest: 6000 };
+// The replay on the panel: its screens, how many are shown, the timer of the next, its outcome.
+let replay = null;
+
+async function showReplay(file) {
+  if (replay) clearTimeout(replay.timer);
+  const outcome = await replayRecording(new Uint8Array(await file.arrayBuffer()));
+  replay = { ...outcome, screens: transcriptScreens(outcome.transcript), shown: 0, timer: 0 };
+  replayHeading.textContent = `Replay of ${file.name}`;
+  replayVerdict.textContent = '';
+  delete replayPanel.dataset.status;
+  replayScreens.replaceChildren();
+  replayRestButton.hidden = false;
+  replayPanel.hidden = false;
+  showNextReplayScreen();
+}
+
+// Shows the replay's next screen in place of the one before, for a moment that grows with its
+// lines; after the last, the verdict.
+function showNextReplayScreen() {
+  if (replay.shown === replay.screens.length) {
+    endReplay();
+    return;
+  }
+  const lines = replay.screens[replay.shown++];
+  replayScreens.replaceChildren(earlierScreen(lines, replay.shown));
+  replay.timer = setTimeout(
+    showNextReplayScreen,
+    Math.min(replayPace.base + replayPace.perLine * lines.length, replayPace.longest),
+  );
+}
+
+// Shows every screen of the replay not shown yet below the current one, then the verdict.
+function showRestOfReplay() {
+  clearTimeout(replay.timer);
+  for (; replay.shown < replay.screens.length; replay.shown++) {
+    replayScreens.append(earlierScreen(replay.screens[replay.shown], replay.shown + 1));
+  }
+  endReplay();
+}
+
+// The verdict, as the game gave it; data-status tells the browser tests the replay's status.
+function endReplay() {
+  replayVerdict.textContent = replay.verdict.trimEnd();
+  replayPanel.dataset.status = String(replay.status);
+  replayRestButton.hidden = true;
+}
+
+replayRestButton.addEventListener('click', showRestOfReplay);
+byId('replay-load').addEventListener('click', () => replayFile.click());
+replayFile.addEventListener('change', () => {
+  const file = replayFile.files[0];
+  replayFile.value = '';
+  if (file) showReplay(file);
 });
 
 // ---- The offline copy (sw.js). A new build's copy replaces the old one as soon as the browser

@@ -272,6 +272,20 @@ function span(className, text = '') {
   return element;
 }
 
+// The screens of a replay's transcript, each as its lines of pieces (as Screen keeps them). The
+// transcript marks each clear with a line "[clear]"; two clears in a row leave no screen between.
+export function transcriptScreens(transcript) {
+  return transcript
+    .split(/^\[clear\]\n/m)
+    .filter((text) => text.trim() !== '')
+    .map((text) =>
+      text
+        .replace(/\n$/, '')
+        .split('\n')
+        .map((line) => (line ? [{ text: line, error: false }] : [])),
+    );
+}
+
 export class Screen {
   constructor(element) {
     this.element = element;

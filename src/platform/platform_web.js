@@ -12,10 +12,10 @@
 //   onSaveKept         called when a save is in the browser's storage
 //   onSaveNotKept      called with the browser's reason when the storage would not keep a save;
 //                      the game goes on, and the storage and the game's folder are as before
-//   checkOnly          true for a module that only checks save files (checkSave): it plays no
-//                      game and never opens the browser's storage, so it cannot disturb one
+//   checkOnly          true for a module that only checks save files (checkSave) or replays
+//                      recordings (replay): it plays no game and never opens the browser's
+//                      storage, so it cannot disturb one
 // The module gives the page:
-//   play()             runs one game; resolves to its exit status
 //   readSave()         the bytes of the game's last save (kept in storage or not), or of the
 //                      Kestrune.sav it started with, or null
 //   savedInStorage()   whether readSave() is what the browser's storage holds
@@ -25,9 +25,9 @@
 //   storageFailure     '' or why the stored folder could not be read (the game then starts anew)
 //   checkSave(bytes)   (checkOnly) { loads, level, gold }: whether the game's own loader accepts
 //                      the file, and the character it holds
-//   playRecorded(path) runs one game as play() does, recording it in the file at path of the
-//                      module's memory (outside the stored folder), which must not exist yet;
-//                      resolves to its exit status
+//   playRecorded(path) runs one game, recording it in the file at path of the module's memory
+//                      (outside the stored folder), which must not exist yet; resolves to its
+//                      exit status
 //   readRecording(path) the bytes recorded so far at path, or null: during the game and after it
 //   replay(bytes)      replays a recording: the transcript goes to write() as standard output,
 //                      the verdict as standard error; returns 0, 1 (it departs) or 2 (not one)
@@ -196,8 +196,6 @@ Module.preRun = [].concat(Module.preRun || [], () => {
     removeRunDependency('kestrune-storage');
   });
 });
-
-Module.play = () => ccall('main', 'number', [], [], { async: true });
 
 Module.playRecorded = (path) => ccall('kestrune_play_recorded', 'number', ['string'], [path], { async: true });
 

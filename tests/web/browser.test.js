@@ -2,7 +2,10 @@
 // The browser version in a real Chromium, one scripted game per behaviour: the first game and the
 // character kept between visits, save files shared with the native game and checked before they
 // are loaded, the same screens as the native game for the same seed, one tab per profile, saves
-// the browser would not keep, and a stored save that did not load.
+// the browser would not keep, a stored save that did not load, and the page's largest save and
+// copies' names against the native game's. Chromium's alone: its protocol downloads files, picks
+// files, clears a site's storage and stands in for the page's storage (engines.test.js runs what
+// every engine must do).
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -570,19 +573,6 @@ test('storage cleared or closed during a game: the next save opens it again, or 
 
 test('a typed line longer than the game\'s input buffer reaches the game whole, a piece at a time', async (t) => {
   const page = await (await launchBrowser(t)).newPage();
-  // The memory of each module of the game, as the page instantiates it.
-  await page.evaluateOnNewDocument(() => {
-    globalThis.gameMemories = [];
-    const instantiate = WebAssembly.instantiate;
-    WebAssembly.instantiate = async (...args) => {
-      const result = await instantiate.apply(WebAssembly, args);
-      const instance = result.instance || result;
-      // An optimised build names its exports with short letters: the memory is the one of its kind.
-      const memories = Object.values(instance.exports).filter((value) => value instanceof WebAssembly.Memory);
-      globalThis.gameMemories.push(...memories);
-      return result;
-    };
-  });
   await openGame(page, address, { clock: 1700000000 });
   await pressKey(page);
   await answer(page, '6');
@@ -591,31 +581,82 @@ test('a typed line longer than the game\'s input buffer reaches the game whole, 
   await page.$eval('#answer', (field, value) => (field.value = value), '\u20ac'.repeat(4095));
   await answer(page, '');
   assert.match(await screenText(page), /^Current level: 1\n/);
-  // The longest run of the line's bytes anywhere in the game's memory: one buffer's worth at most.
-  const longest = await page.evaluate(() => {
-    const pattern = [0xe2, 0x82, 0xac];
-    if (globalThis.gameMemories.length === 0) return 'no memory found';
-    let best = 0;
-    for (const memory of globalThis.gameMemories) {
-      const bytes = new Uint8Array(memory.buffer);
-      let run = 0;
-      let phase = 0;
-      for (let index = 0; index < bytes.length; index++) {
-        const byte = bytes[index];
-        if (run > 0 && byte === pattern[(phase + run) % 3]) {
-          run++;
-        } else {
-          phase = pattern.indexOf(byte);
-          run = phase < 0 ? 0 : 1;
-        }
-        best = Math.max(best, run);
-      }
-    }
-    return best;
-  });
-  assert.ok(longest <= 4096, `${longest} bytes of the line in a row`);
+  // The game took it as one line: the page's recording of the game holds it whole. (The game's
+  // memory holds it whole too, in the recording and the heap blocks left as it grew, so a search
+  // of the memory for pieces no longer tells how the page handed the line over.)
+  await page.click('#recordings-toggle');
+  const recording = await downloadSave(t, page, { button: '#download-recording', name: 'Kestrune.rec' });
+  assert.ok(recording.includes(`\nanswer 3 "${'\u00e2\u0082\u00ac'.repeat(4095)}"\n`), 'the whole line recorded as answer 3');
   // A number that straddles two pieces is read whole: 26 is not a choice of the village.
   await page.$eval('#answer', (field, value) => (field.value = value), `${' '.repeat(4095)}26`);
   await answer(page, '');
   assert.match(await screenText(page), /^Not a valid choice\./);
+});
+
+// The largest save file that the native game loads: a save padded with blank lines, searched for.
+function largestNativeSave(t, save) {
+  const folder = scratchDirectory(t);
+  const loads = (size) => {
+    fs.writeFileSync(path.join(folder, 'Kestrune.sav'), save.padEnd(size, '\n'), 'latin1');
+    return runNative(nativeGame, [], folder, '').out.startsWith('Kestrune v0.9\n');
+  };
+  let [low, high] = [save.length, 16 * 1024 * 1024];
+  assert.ok(loads(low) && !loads(high));
+  while (high - low > 1) {
+    const middle = Math.floor((low + high) / 2);
+    if (loads(middle)) low = middle;
+    else high = middle;
+  }
+  return low;
+}
+
+test("the page's largest save and the names of its kept copies are the native game's", async (t) => {
+  const nativeFolder = scratchDirectory(t);
+  assert.equal(runNative(nativeGame, [], nativeFolder, '2\n1\n7\n').status, 0);
+  const good = fs.readFileSync(path.join(nativeFolder, 'Kestrune.sav'), 'latin1');
+  const largest = largestNativeSave(t, good);
+
+  const page = await (await launchBrowser(t)).newPage();
+  page.on('dialog', (dialog) => dialog.accept());
+  await openGame(page, address);
+  await pressKey(page);
+  await saveAndQuit(page);
+  // Load save takes the largest file the game loads, and refuses one byte more.
+  for (const [size, loads] of [
+    [largest, true],
+    [largest + 1, false],
+  ]) {
+    const file = path.join(scratchDirectory(t), 'Kestrune.sav');
+    fs.writeFileSync(file, good.padEnd(size, '\n'), 'latin1');
+    await page.evaluate(() => (document.getElementById('status').textContent = ''));
+    if (loads) {
+      await afterAction(page, () => loadSave(page, file));
+      await answer(page, '6');
+      assert.ok((await screenText(page)).startsWith(stats({ attack: 3, hp: '20/20', experience: 0, gold: 0 })), `${size}`);
+    } else {
+      await loadSave(page, file);
+      await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+      assert.match(await page.$eval('#status', (status) => status.textContent), /too large/, `${size}`);
+    }
+  }
+
+  // Saves over three files that do not load: the page lists the copies the native game makes.
+  const damaged = ['1\n', '2\n', '3\n'];
+  const copiesFolder = scratchDirectory(t);
+  for (const bytes of damaged) {
+    fs.writeFileSync(path.join(copiesFolder, 'Kestrune.sav'), bytes, 'latin1');
+    assert.equal(runNative(nativeGame, [], copiesFolder, '7\n').status, 0);
+  }
+  // The native game's copies, in the order it kept them: each holds the file it replaced.
+  const copies = fs.readdirSync(copiesFolder).filter((name) => name !== 'Kestrune.sav');
+  const ordered = damaged.map((bytes) => copies.find((name) => fs.readFileSync(path.join(copiesFolder, name), 'latin1') === bytes));
+  assert.equal(new Set(ordered).size, damaged.length);
+  for (const bytes of damaged) {
+    await storeFile(page, 'Kestrune.sav', bytes);
+    assert.equal(await reload(page), 'key');
+    await pressKey(page);
+    await saveAndQuit(page);
+  }
+  const listed = await page.$$eval('#kept button', (buttons) => buttons.map((button) => button.textContent));
+  assert.deepEqual(listed, ordered.map((name) => `Download ${name}`));
 });

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The page on every device, in a real Chromium: phone screens with touch, the keyboard alone,
 // screen readers (the accessibility tree and axe-core), the page's settings, leaving with unsaved
-// progress, the offline copy and a new build, and the page opened from disk.
+// progress, the offline copy and a new build, and the page opened from disk. Chromium's alone:
+// they use its protocol (touch and phone emulation, the accessibility tree, installability);
+// engines.test.js runs what every engine must do.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -14,13 +16,16 @@ import {
   chooseOnScreen,
   gameOver,
   launchBrowser,
+  nativeGame,
   openGame,
   phonePage,
   pressKey,
   promptInView,
   rawScreen,
   reload,
+  replayOnPage,
   root,
+  runNative,
   scratchDirectory,
   screen,
   screenText,
@@ -194,7 +199,7 @@ test('the keyboard alone: typing anywhere answers, Tab reaches every control and
     }
     return order;
   };
-  const header = ['smaller', 'larger', 'earlier-toggle', 'saves-toggle'];
+  const header = ['smaller', 'larger', 'earlier-toggle', 'saves-toggle', 'recordings-toggle'];
   const menu = await page.$$eval('#screen .choice', (choices) => choices.map((choice) => choice.textContent));
   assert.equal(menu.length, 8);
   const forward = await tabOrder();
@@ -265,6 +270,9 @@ test('screen readers: the text is in the accessibility tree, drawings are labell
 });
 
 test('axe-core finds no serious or critical fault on any kind of screen, the panels open, or at the end', async (t) => {
+  const recordingFolder = scratchDirectory(t);
+  runNative(nativeGame, ['--record', 'game.rec'], recordingFolder, '2\n1\n7\n');
+  const recording = fs.readFileSync(path.join(recordingFolder, 'game.rec'), 'latin1');
   const browser = await launchBrowser(t);
   for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844, isMobile: true, hasTouch: true }]) {
     const page = await (await browser.createBrowserContext()).newPage();
@@ -306,7 +314,9 @@ test('axe-core finds no serious or critical fault on any kind of screen, the pan
     await answer(page, '3');
     await page.click('#earlier-toggle');
     await page.click('#saves-toggle');
-    await audit('the earlier screens and the save file open');
+    await page.click('#recordings-toggle');
+    await replayOnPage(page, 'game.rec', recording);
+    await audit('the earlier screens, the save file and a replay open');
     await answer(page, '7');
     await page.keyboard.press('x');
     await gameOver(page);
@@ -544,6 +554,7 @@ test('every choice and control is at least 44 CSS px square, and no tap flashes 
   assert.deepEqual(await small(), [], "the champions' list");
   await page.click('#saves-toggle');
   await page.click('#earlier-toggle');
+  await page.click('#recordings-toggle');
   assert.deepEqual(await small(), [], 'the panels');
   const highlights = await page.$$eval('#screen, #screen .choice, button', (all) => [
     ...new Set(all.map((element) => getComputedStyle(element).webkitTapHighlightColor)),

@@ -3,7 +3,8 @@
 // text size, prose reflowed into paragraphs, the prompt above the answer bar when the keyboard
 // opens, taps that answer only the screen they were meant for, the end of a game, the browser's
 // own font size and zoom, the save file within reach, the earlier screens and the transcript, and
-// a layout that holds still while the page loads on a slow link.
+// a layout that holds still while the page loads on a slow link. Chromium's alone: they use its
+// protocol (touch emulation, its font-size setting, network throttling).
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 

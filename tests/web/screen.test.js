@@ -2,11 +2,11 @@
 // The page's model of the game's screen (web/screen.js), without a browser: the clearing sequence
 // split between writes, the earlier screens and the transcript, and how each kind of screen that
 // the native game shows is laid out on a narrow screen: which lines are joined into paragraphs,
-// which are drawings, and the rules board without its frame.
+// which are drawings, and the rules board without its frame; the screens of a replay's transcript.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { Screen, boardParts, clearSequence, layout } from '../../web/screen.js';
+import { Screen, boardParts, clearSequence, layout, transcriptScreens } from '../../web/screen.js';
 import { runNative, scratchDirectory, seededGame } from './support.js';
 
 test('a clearing sequence split between two writes at any point still clears the screen', () => {
@@ -23,6 +23,23 @@ test('a clearing sequence split between two writes at any point still clears the
   screen.write('b\x1b[H');
   screen.write('c');
   assert.equal(screen.text(), 'a\x1bb\x1b[Hc');
+});
+
+test("a replay's transcript parts into the screens between its clears", () => {
+  const cases = [
+    ['no clear: one screen', 'Kestrune v0.9\nYour choice: [answer 1 "6"]\n', [['Kestrune v0.9', 'Your choice: [answer 1 "6"]']]],
+    ['a clear first, and two in a row', '[clear]\nFirst\n[clear]\n[clear]\nSecond\n[end 0]\n', [['First'], ['Second', '[end 0]']]],
+    ['empty lines kept, the last line end not', '[clear]\nA\n\nB\n\n[clear]\n', [['A', '', 'B', '']]],
+    ['a line that only holds [clear] among others', 'x [clear]\n[clear] y\n', [['x [clear]', '[clear] y']]],
+    ['nothing', '', []],
+  ];
+  for (const [name, transcript, screens] of cases) {
+    const texts = transcriptScreens(transcript).map((lines) => lines.map((pieces) => pieces.map((piece) => piece.text).join('')));
+    assert.deepEqual(texts, screens, name);
+    for (const lines of transcriptScreens(transcript)) {
+      for (const pieces of lines) assert.ok(pieces.every((piece) => piece.error === false && piece.text !== ''), name);
+    }
+  }
 });
 
 test('the earlier screens of a game, and its transcript', () => {

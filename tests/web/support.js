@@ -3,7 +3,7 @@
 // fresh profile, a player who types, taps and reads the page's screen, and the native game run
 // beside it.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -333,13 +333,85 @@ export async function gameOver(page) {
   return page.$eval('#game-over-text', (text) => text.textContent);
 }
 
-// Runs the native game in `directory` with `input` piped in.
+// Runs the native game in `directory` with `input` piped in: { status, out, err }.
 export function runNative(program, args, directory, input) {
-  try {
-    const out = execFileSync(program, args, { cwd: directory, input, encoding: 'latin1', stdio: 'pipe' });
-    return { status: 0, out };
-  } catch (error) {
-    if (error.status === undefined) throw error;
-    return { status: error.status, out: error.stdout, err: error.stderr };
-  }
+  const run = spawnSync(program, args, { cwd: directory, input, encoding: 'latin1' });
+  if (run.error) throw run.error;
+  return { status: run.status, out: run.stdout, err: run.stderr };
+}
+
+// Makes the page keep what its downloads give, as latin1 by file name (downloaded()), instead of
+// saving files: each engine saves downloads its own way, and this works alike in every one. The
+// page must be loaded; a reload undoes it.
+export function keepDownloads(page) {
+  return page.evaluate(() => {
+    globalThis.downloads = {};
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () {
+      if (!this.download) return click.call(this);
+      const name = this.download;
+      return fetch(this.href)
+        .then((response) => response.arrayBuffer())
+        .then((buffer) => {
+          globalThis.downloads[name] = Array.from(new Uint8Array(buffer), (byte) => String.fromCharCode(byte)).join('');
+        });
+    };
+  });
+}
+
+// The bytes (latin1) of the download named `name` once the page has given it (keepDownloads).
+export async function downloaded(page, name) {
+  await page.waitForFunction((file) => globalThis.downloads[file] !== undefined, { timeout: 5000 }, name);
+  return page.evaluate((file) => globalThis.downloads[file], name);
+}
+
+// Gives the file input `selector` the file `name` holding `bytes` (latin1), as a player's choice
+// in the browser's file picker would, in any engine: the input's files and its change event.
+export function chooseFile(page, selector, name, bytes) {
+  return page.evaluate(
+    (css, fileName, latin1) => {
+      const input = document.querySelector(css);
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([Uint8Array.from(latin1, (character) => character.charCodeAt(0))], fileName));
+      input.files = transfer.files;
+      input.dispatchEvent(new Event('change', { bubbles: true }));
+    },
+    selector,
+    name,
+    bytes,
+  );
+}
+
+// Makes the page's questions (window.confirm) answer yes, each kept in globalThis.questions.
+export function answerQuestionsYes(page) {
+  return page.evaluate(() => {
+    globalThis.questions = [];
+    window.confirm = (question) => globalThis.questions.push(question) > 0;
+  });
+}
+
+// Replays the recording `bytes` (latin1) on the page as if loaded with "Replay a recording", shows
+// the rest of its screens at once, and resolves to { status, verdict, screens } once the verdict
+// shows: the screens' texts in order.
+export async function replayOnPage(page, name, bytes) {
+  await page.evaluate(() => {
+    delete document.getElementById('replay').dataset.status;
+    document.getElementById('replay-screens').replaceChildren();
+  });
+  await chooseFile(page, '#replay-file', name, bytes);
+  await page.waitForFunction(
+    () => !document.getElementById('replay').hidden && document.getElementById('replay-screens').childElementCount > 0 ||
+      document.getElementById('replay').dataset.status !== undefined,
+    { timeout: 20000 },
+  );
+  await page.evaluate(() => {
+    const rest = document.getElementById('replay-rest');
+    if (!rest.hidden) rest.click();
+  });
+  await page.waitForFunction(() => document.getElementById('replay').dataset.status !== undefined, { timeout: 5000 });
+  return page.evaluate(() => ({
+    status: Number(document.getElementById('replay').dataset.status),
+    verdict: document.getElementById('replay-verdict').textContent,
+    screens: [...document.querySelectorAll('#replay-screens .screen-text')].map((screen) => screen.textContent),
+  }));
 }

@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: MIT
+// What the page does in every browser engine (KESTRUNE_BROWSER, engines.js): a game played and
+// saved, a reload that keeps it, Load save, the offline copy, a tap on a choice, and recordings
+// replayed both ways between the page and the native game. Only the page's own controls and
+// standard web APIs are used here, so that each engine runs the same tests.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { engine, lacks, openBrowser } from './engines.js';
+import { transcriptScreens } from '../../web/screen.js';
+import {
+  answer,
+  answerQuestionsYes,
+  chooseFile,
+  chooseOnScreen,
+  downloaded,
+  gameOver,
+  keepDownloads,
+  nativeGame,
+  openGame,
+  pressKey,
+  reload,
+  replayOnPage,
+  root,
+  runNative,
+  scratchDirectory,
+  screen,
+  screenText,
+  startServer,
+} from './support.js';
+
+let address;
+let server;
+before(async () => ({ server, address } = await startServer()));
+after(() => server.close());
+
+// The stats screen's first lines after the weapon's upgrade (2, 1) and Save and quit.
+const upgraded = 'Current level: 1\nAttack: 3\nDefense: 2\nMp: 0/0\nHp: 20/20\nExperience: 0/100\nGold: 0\n';
+
+// The save that the native game writes for `answers`, as latin1.
+function nativeSave(t, answers) {
+  const folder = scratchDirectory(t);
+  assert.equal(runNative(nativeGame, [], folder, answers).status, 0);
+  return fs.readFileSync(path.join(folder, 'Kestrune.sav'), 'latin1');
+}
+
+// On the page's game: the weapon's upgrade, then Save and quit up to the end of the game.
+async function upgradeAndSave(page) {
+  await answer(page, '2');
+  await answer(page, '1');
+  assert.equal(await answer(page, '7'), 'key');
+  await page.keyboard.press('x');
+  return gameOver(page);
+}
+
+test(`${engine}: a game played and saved, Download save gives the native game's file, a reload keeps it`, async (t) => {
+  const page = await (await openBrowser(t)).newPage();
+  assert.equal(await openGame(page, address), 'key');
+  assert.equal((await screen(page))[0], 'Save file checksum incorrect, or no save file found. Character reset.');
+  await pressKey(page);
+  assert.match(await upgradeAndSave(page), /saved in this browser/);
+  await keepDownloads(page);
+  await page.click('#saves-toggle');
+  await page.click('#download');
+  assert.equal(await downloaded(page, 'Kestrune.sav'), nativeSave(t, '2\n1\n7\n'));
+
+  assert.equal(await reload(page), 'line');
+  assert.equal((await screen(page))[0], 'Kestrune v0.9');
+  await answer(page, '6');
+  assert.ok((await screenText(page)).startsWith(upgraded));
+});
+
+test(`${engine}: Load save plays the native game's save after asking`, async (t) => {
+  const page = await (await openBrowser(t)).newPage();
+  await openGame(page, address);
+  await pressKey(page);
+  await answerQuestionsYes(page);
+  // "Load save" opens the browser's file picker on this input; the file is given to it directly.
+  await chooseFile(page, '#load-file', 'Kestrune.sav', nativeSave(t, '2\n1\n7\n'));
+  await page.waitForFunction(() => document.getElementById('screen').textContent.startsWith('Kestrune v0.9'));
+  assert.deepEqual(await page.evaluate(() => globalThis.questions), [
+    'Replace the character saved in this browser with the one in Kestrune.sav (level 1, 0 gold)? ' +
+      'The game on the screen ends without saving.',
+  ]);
+  await page.waitForFunction(() => document.querySelector('main').dataset.waiting === 'line');
+  await answer(page, '6');
+  assert.ok((await screenText(page)).startsWith(upgraded));
+});
+
+test(`${engine}: after one visit the page plays offline, the server gone`, async (t) => {
+  const own = await startServer();
+  t.after(() => own.server.close());
+  const page = await (await openBrowser(t)).newPage();
+  await openGame(page, own.address);
+  const ready = () =>
+    Promise.race([navigator.serviceWorker.ready.then(() => true), new Promise((resolve) => setTimeout(resolve, 10000, false))]);
+  assert.equal(await page.evaluate(ready), true, 'the offline copy is ready');
+  // The page asks to keep its storage where the browser can be asked.
+  assert.equal(await page.evaluate(() => 'storage' in navigator), !lacks.storageManager);
+
+  own.server.close();
+  own.server.closeAllConnections();
+  assert.equal(await reload(page), 'key');
+  assert.equal(await page.evaluate(() => Boolean(navigator.serviceWorker.controller)), true);
+  await pressKey(page);
+  assert.match(await upgradeAndSave(page), /saved in this browser/);
+});
+
+test(`${engine}: one tap on a choice answers it`, async (t) => {
+  const page = await (await openBrowser(t)).newPage();
+  await openGame(page, address);
+  await pressKey(page);
+  await page.evaluate(() => {
+    globalThis.pointers = [];
+    document.addEventListener('pointerdown', (event) => globalThis.pointers.push(event.pointerType), true);
+  });
+  assert.equal(await chooseOnScreen(page, '6', { tap: true }), 'line');
+  assert.ok((await screenText(page)).startsWith('Current level: 1\n'));
+  // A finger's, except where the engine has no touch (lacks.touch): there the mouse's click.
+  assert.deepEqual(await page.evaluate(() => globalThis.pointers), [lacks.touch ? 'mouse' : 'touch']);
+});
+
+// The native game's verdict on a recording, with the name of its file as the page's replay says it.
+const pageVerdict = (verdict, name) => verdict.replace(`kestrune: ${name} cannot`, 'kestrune: this recording cannot').trimEnd();
+
+// The screens of a native replay's transcript, as texts.
+const screensOf = (transcript) =>
+  transcriptScreens(transcript).map((lines) => lines.map((pieces) => pieces.map((piece) => piece.text).join('')).join('\n'));
+
+// The recordings that the page replays as the native game does: those of tests/recordings (each
+// *.rec file, and each file named by a line of a *.list file there), else recordings that the
+// native game makes here of a few kinds of game. Each is [name, bytes as latin1].
+function recordingsToReplay(t) {
+  const folder = path.join(root, 'tests/recordings');
+  if (fs.existsSync(folder)) {
+    const names = new Set(fs.readdirSync(folder).filter((name) => name.endsWith('.rec')));
+    for (const list of fs.readdirSync(folder).filter((name) => name.endsWith('.list'))) {
+      const lines = fs.readFileSync(path.join(folder, list), 'utf8').split('\n').map((line) => line.trim());
+      for (const line of lines) if (line !== '' && !line.startsWith('#')) names.add(line);
+    }
+    return [...names].sort().map((name) => [name, fs.readFileSync(path.join(folder, name), 'latin1')]);
+  }
+  const games = [
+    ['upgrade-and-save.rec', '2\n1\n7\n'],
+    ['forest-and-pub.rec', '6\n1\n1\n1\n1\n1\n1\n3\n4\n1\n4\n5\n7\n'],
+    ['input-ends.rec', '0\n5\n3\n5\n'],
+  ];
+  const made = scratchDirectory(t);
+  return games.map(([name, answers]) => {
+    runNative(nativeGame, ['--record', name], made, answers);
+    return [name, fs.readFileSync(path.join(made, name), 'latin1')];
+  });
+}
+
+test(`${engine}: recordings of the native game replay in the page as they replay natively`, async (t) => {
+  const page = await (await openBrowser(t)).newPage();
+  await openGame(page, address);
+  const folder = scratchDirectory(t);
+  const recordings = recordingsToReplay(t);
+  assert.ok(recordings.length > 0);
+  for (const [name, bytes] of recordings) {
+    const file = path.basename(name);
+    fs.writeFileSync(path.join(folder, file), bytes, 'latin1');
+    const native = runNative(nativeGame, ['--replay', file], folder, '');
+    const replayed = await replayOnPage(page, file, bytes);
+    assert.equal(replayed.status, native.status, name);
+    assert.equal(replayed.verdict, pageVerdict(native.err, file), name);
+    assert.deepEqual(replayed.screens, screensOf(native.out), name);
+  }
+  // The game on the screen was not touched.
+  assert.equal(await page.$eval('main', (main) => main.dataset.waiting), 'key');
+  assert.equal((await screen(page))[0], 'Save file checksum incorrect, or no save file found. Character reset.');
+});
+
+test(`${engine}: the page's recording replays natively, during the game and after it; a malformed one is refused`, async (t) => {
+  const page = await (await openBrowser(t)).newPage();
+  await openGame(page, address);
+  await keepDownloads(page);
+  await page.click('#recordings-toggle');
+  const folder = scratchDirectory(t);
+  // Downloads the recording so far and replays it natively: status 0, and the verdict.
+  const replayNatively = async (pass) => {
+    await page.evaluate(() => delete globalThis.downloads['Kestrune.rec']);
+    await page.click('#download-recording');
+    const file = `page-${pass}.rec`;
+    fs.writeFileSync(path.join(folder, file), await downloaded(page, 'Kestrune.rec'), 'latin1');
+    const native = runNative(nativeGame, ['--replay', file], folder, '');
+    assert.equal(native.status, 0, native.err);
+    return native.err;
+  };
+  await pressKey(page);
+  await answer(page, '6');
+  assert.match(await replayNatively(1), /^kestrune: the replay matched the recording up to its end after answer 2 "6",/);
+  assert.match(await upgradeAndSave(page), /saved in this browser/);
+  assert.match(await replayNatively(2), /^kestrune: the replay matched all 6 answers and keys of the recording/);
+
+  // The page's replay of its own recording, paced: one screen at a time, the verdict at the end.
+  const recording = fs.readFileSync(path.join(folder, 'page-2.rec'), 'latin1');
+  await chooseFile(page, '#replay-file', 'page-2.rec', recording);
+  await page.waitForFunction(() => document.getElementById('replay-screens').childElementCount === 1);
+  assert.equal(await page.$eval('#replay-verdict', (verdict) => verdict.textContent), '');
+  assert.equal(await page.$eval('#replay-screens', (screens) => screens.textContent.slice(0, 8)), 'Screen 1');
+  await page.waitForFunction(() => /^Screen 2/.test(document.getElementById('replay-screens').textContent), {
+    timeout: 10000,
+  });
+  assert.equal((await replayOnPage(page, 'page-2.rec', recording)).status, 0);
+
+  const malformed = [
+    ['not-a-recording.rec', 'hello\n'],
+    ['no-header.rec', 'kestrune-recording 1\ngame "0.9"\nbogus\n'],
+    ['newer.rec', 'kestrune-recording 99\n'],
+  ];
+  for (const [name, bytes] of malformed) {
+    fs.writeFileSync(path.join(folder, name), bytes, 'latin1');
+    const native = runNative(nativeGame, ['--replay', name], folder, '');
+    assert.equal(native.status, 2, name);
+    const replayed = await replayOnPage(page, name, bytes);
+    assert.deepEqual(replayed, { status: 2, verdict: pageVerdict(native.err, name), screens: [] }, name);
+  }
+});
