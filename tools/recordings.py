@@ -37,12 +37,30 @@ NOT_RULES = ["core/testing.cpp"]
 # Sessions kept whatever they reach: what they catch is not a line of their own (the output
 # check before the save).
 ALWAYS_KEPT = ["output-fails-before-save-1"]
+# What a line or a branch cannot say: boundaries met to the gold piece, each champion's row of the
+# table, a menu number one past the last. A session whose transcript shows one of these holds it
+# as it holds a line it reaches.
+STATS_TO_GOLD = r"Current level: \d+\nAttack: \d+\nDefense: \d+\nMp: [^\n]*\nHp: [^\n]*\nExperience: [^\n]*\nGold: "
+LANDMARKS = {
+    "a weapon for all the gold": r"only (\d+) gold pieces\.\nYou look in your purse\.\n\1 gold pieces, you can",
+    "armor for all the gold": r"It's only (\d+) gold pieces\.\"\nYou look in your purse\. \1 gold pieces, you can",
+    "an ale for the last 50 gold": r"Current gold: 50\nYour choice: \[answer \d+ \"2\"\]\n\[clear\]\nYou order a pint",
+    "a wine for the last 100 gold": r"Current gold: 100\nYour choice: \[answer \d+ \"3\"\]\n\[clear\]\nYou order a glass",
+    "a full heal for all the gold": r"1\. Full heal\((\d+) gold\.\)\n3\. [^\n]*\nCurrent gold: \1\n[^\n]*\n"
+                                    r"Your choice: \[answer \d+ \"1\"\]",
+    "the beggar given an empty purse": r"give him all you have: 0 gold",
+    "the gnome's weapon for the last 200 gold": r"the 200 he asked for, and you get his weapon\.\n\n" + STATS_TO_GOLD + "0\n",
+    "8 refused at the village": r"\[answer \d+ \"8\"\]\n\[clear\]\n\[clear\]\nNot a valid choice",
+}
+LANDMARKS.update({f"champion {n} beaten": f"You got {100 * n} experience and won {1000 * n} gold pieces\\."
+                  for n in range(1, 21)})
 # An answer costs as much as a line or branch reached; a recording costs some answers more.
 RECORDING_COST = 40
 
 LIST_HEADER = """\
-# The recorded games that the suite replays, one name a line: NAME.rec and its transcript NAME.txt
-# are beside this file. tools/recordings.py make chooses them; tools/rerecord.sh records them anew.
+# The recorded games that the suite replays, one name a line. NAME.rec and its transcript NAME.txt
+# are beside this file: "kestrune --replay NAME.rec", piped, ends with status 0 and writes NAME.txt
+# exactly. tools/recordings.py make chooses them; tools/rerecord.sh records them anew.
 """
 
 
@@ -77,17 +95,17 @@ def short(path):
 
 
 def replay_with_profile(recording, profile_stem):
-    """Replays one recording with the coverage build; returns its .profdata."""
+    """Replays one recording with the coverage build; returns its .profdata and its transcript."""
     raw = profile_stem.with_suffix(".profraw")
     data = profile_stem.with_suffix(".profdata")
     environment = dict(os.environ, LLVM_PROFILE_FILE=str(raw))
     replayed = subprocess.run([str(BUILD / "kestrune"), "--replay", str(recording)], env=environment,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                              capture_output=True, text=True)
     if replayed.returncode != 0:
         sys.exit(f"recordings.py: {recording} does not replay:\n{replayed.stderr}")
     subprocess.run([tool("llvm-profdata"), "merge", "-sparse", str(raw), "-o", str(data)], check=True)
     raw.unlink()
-    return data
+    return data, replayed.stdout
 
 
 def coverage_of(profdata):
@@ -114,8 +132,13 @@ def coverage_of(profdata):
     return files
 
 
-def features(files):
-    return {(name,) + item for name, (reached, _) in files.items() for item in reached}
+def landmarks(transcript):
+    return {name for name, pattern in LANDMARKS.items() if re.search(pattern, transcript)}
+
+
+def features(files, transcript):
+    return ({(name,) + item for name, (reached, _) in files.items() for item in reached} |
+            {("landmark", name) for name in landmarks(transcript)})
 
 
 def answers_in(recording):
@@ -153,18 +176,23 @@ def measure(recordings, work):
     """The coverage of all `recordings` together."""
     work.mkdir(parents=True, exist_ok=True)
     with concurrent.futures.ThreadPoolExecutor(2) as pool:
-        profiles = list(pool.map(lambda r: replay_with_profile(r, work / r.stem), recordings))
+        replays = list(pool.map(lambda r: replay_with_profile(r, work / r.stem), recordings))
     merged = work / "all.profdata"
-    subprocess.run([tool("llvm-profdata"), "merge", "-sparse", *map(str, profiles), "-o", str(merged)], check=True)
-    return coverage_of(merged)
+    subprocess.run([tool("llvm-profdata"), "merge", "-sparse", *(str(p) for p, _ in replays), "-o", str(merged)],
+                   check=True)
+    return coverage_of(merged), set().union(*(landmarks(t) for _, t in replays))
 
 
 def command_coverage(arguments):
     build(["kestrune"])
     recordings = [RECORDINGS / f"{name}.rec" for name in listed()]
-    files = measure(recordings, BUILD / "recordings-coverage")
+    files, shown = measure(recordings, BUILD / "recordings-coverage")
     print(f"{len(recordings)} recordings, {sum(answers_in(r) for r in recordings)} answers and keys")
     report(files, arguments.uncovered)
+    print(f"landmarks shown: {len(shown)} of {len(LANDMARKS)}")
+    for name in LANDMARKS:
+        if name not in shown:
+            print(f"not shown: {name}")
 
 
 def choose(sessions):
@@ -199,8 +227,9 @@ def command_make(arguments):
     profiles.mkdir()
 
     def score(recording):
-        files = coverage_of(replay_with_profile(recording, profiles / recording.stem))
-        return recording.stem, {"features": features(files), "answers": answers_in(recording), "files": files}
+        profile, transcript = replay_with_profile(recording, profiles / recording.stem)
+        return recording.stem, {"features": features(coverage_of(profile), transcript),
+                                "answers": answers_in(recording)}
 
     with concurrent.futures.ThreadPoolExecutor(2) as pool:
         sessions = dict(pool.map(score, recordings))

@@ -100,6 +100,11 @@ std::optional<std::string> Player::answer(const std::string& screen) {
         return creature_value(screen);
     if (!ends_with(text, prompt)) return "1";
     const std::string_view above = line_above_prompt(text);
+    if (plan_.focus == Focus::champions && !leaving_) {
+        if (above == "0. Credits and info.") return "5";
+        if (above == "5. Return to town") return "1";
+        if (above == "1. Attack" || above == "2. Cast a spell") return "1";
+    }
     if (above == "0. Credits and info.") {
         if (leaving_ && plan_.quits_without_saving) {
             // The last line of a closed input has no line end.
@@ -148,6 +153,7 @@ std::string Player::village() {
             weights[3] *= 5;
             break;
         case Focus::arena:
+        case Focus::champions:
             weights[4] *= 5;
             break;
     }
@@ -234,6 +240,7 @@ std::string Player::bet() {
 // Mostly the weakest champion not yet beaten; now and then any of them, none, or no number of the list.
 std::string Player::champion(const std::string& screen) {
     if (leaving_) return "0";
+    const bool in_order = plan_.focus == Focus::champions;
     int weakest = 0;
     std::vector<int> beaten;
     for (int n = 1; n <= 20; ++n) {
@@ -245,6 +252,10 @@ std::string Player::champion(const std::string& screen) {
         } else if (weakest == 0) {
             weakest = n;
         }
+    }
+    if (in_order) {
+        leaving_ = weakest == 0;
+        return std::to_string(weakest);
     }
     switch (pick({50, 20, beaten.empty() ? 0 : 10, 12, 5})) {
         case 0:

@@ -17,8 +17,8 @@
 
 namespace kestrune::sessions {
 
-// Where a player likes to go from the village.
-enum class Focus { anywhere, forest, stores, pub, arena };
+// Where a player likes to go from the village; `champions` challenges them all in order.
+enum class Focus { anywhere, forest, stores, pub, arena, champions };
 
 // How one session is played.
 struct Plan {

@@ -148,6 +148,7 @@ std::vector<Scenario> scenarios() {
     add("pub-events-poor", 4, eventful_pub(700), Focus::pub, 60);
     add("pub-events-rich", 4, eventful_pub(30000), Focus::pub, 80);
     add("beggar-short", 8, eventful_pub(199), Focus::pub, 30, {"4", "2", "2"});
+    add("beggar-broke", 12, eventful_pub(50), Focus::pub, 20, {"4", "2"});
     // Bets of all the gold, until the pot passes 32 bits.
     add("dice-wrap", 50, eventful_pub(2147000000), Focus::pub, 150, {"4"});
     add("beggar-repays", 3, save_with([](GameState& s) { s.beggar_helped = 1; }), Focus::forest, 80,
@@ -195,6 +196,14 @@ std::vector<Scenario> scenarios() {
             s.karma = 30;
         }),
         Focus::forest, 80);
+    // Every champion in turn, by a character past its last level, whose hp the duels leave lower.
+    add("gauntlet", 1, save_with([](GameState& s) {
+            make_champion(s);
+            s.level = 21;
+            s.next_level_experience = 0;
+            s.defense = 40;
+        }),
+        Focus::champions, 400);
     add("weak-challenger", 2, save_with([](GameState& s) { s.gold = 1000; }), Focus::arena, 40, {"5", "1", "1"});
 
     // Levels: the wrap of a threshold past 32 bits, the last two levels in one check, and spells
@@ -259,6 +268,9 @@ std::vector<Scenario> scenarios() {
     // Exact amounts: each price met to the gold piece, and one short of it.
     add("exact-gold", 1, save_with([](GameState& s) { s.gold = 150; }), Focus::anywhere, 30,
         {"4", "2", "2", "2", "4", "6"});
+    add("exact-wine", 1, save_with([](GameState& s) { s.gold = 100; }), Focus::anywhere, 20, {"4", "3"});
+    add("exact-gnome", 8, save_with([](GameState& s) { s.gold = 200; }), Focus::forest, 20,
+        {"1", "0790", "1", "0790", "1", "0790", "1"});
     add("one-short", 1, save_with([](GameState& s) { s.gold = 99; }), Focus::anywhere, 30,
         {"5", "4", "3", "5", "4", "3", "2", "2", "4", "2", "3", "6"});
     add("exact-heal", 1, save_with([](GameState& s) {
@@ -269,7 +281,7 @@ std::vector<Scenario> scenarios() {
             s.next_level_experience = 475;
         }),
         Focus::anywhere, 30, {"1", "2", "1", "3"});
-    add("poor-tipper", 1, save_with([](GameState& s) { s.gold = 7; }), Focus::anywhere, 20, {"5", "2", "2", "5"});
+    add("poor-tipper", 1, save_with([](GameState& s) { s.gold = 7; }), Focus::anywhere, 20, {"5", "2", "2", "5", "8"});
 
     // The console and the store failing.
     add("output-fails-before-save", 1, new_character, Focus::anywhere, 0, {"6", "7"}).output_fails_after = 2;
@@ -317,7 +329,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = argv[1];
-    const int sessions = argc == 3 ? std::atoi(argv[2]) : 4;
+    const int sessions = argc == 3 ? static_cast<int>(std::strtol(argv[2], nullptr, 10)) : 4;
     std::filesystem::create_directories(folder);
     int written = 0;
     for (const Scenario& scenario : scenarios()) {
