@@ -91,7 +91,7 @@ std::optional<std::string> Player::answer(const std::string& screen) {
     }
     // A game that does not find its way home ends with its input.
     if (answers_ > 3 * plan_.budget + 60) return std::nullopt;
-    leaving_ = answers_ > plan_.budget;
+    leaving_ = leaving_ || answers_ > plan_.budget;
 
     const std::string_view text = screen;
     if (ends_with(text, "Bet: ")) return bet();

@@ -201,6 +201,7 @@ std::vector<Scenario> scenarios() {
             make_champion(s);
             s.level = 21;
             s.next_level_experience = 0;
+            s.attack = 250;  // several blows for each, so that each champion's defense draws count
             s.defense = 40;
         }),
         Focus::champions, 400);
