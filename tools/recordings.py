@@ -51,6 +51,9 @@ LANDMARKS = {
     "the beggar given an empty purse": r"give him all you have: 0 gold",
     "the gnome's weapon for the last 200 gold": r"the 200 he asked for, and you get his weapon\.\n\n" + STATS_TO_GOLD + "0\n",
     "8 refused at the village": r"\[answer \d+ \"8\"\]\n\[clear\]\n\[clear\]\nNot a valid choice",
+    "a partial heal that spends every gold piece": r"2\. Heal what you can afford\.\((\d+)hp, (\d+) gold\.\)\n"
+                                                  r"3\. [^\n]*\nCurrent gold: \2\n",
+    "a creature typed past the level cap": r"Enter level: \[answer \d+ \"(2[1-9]|[3-9]\d|\d{3,})\"\]",
     # 200,000,000 x 15 wraps in 32 bits: the next threshold is -129,496,629, not 300,000,100.
     "a level threshold wrapped past 32 bits": r"Experience: -?\d+/-129496629\n",
 }
