@@ -51,7 +51,7 @@ LANDMARKS = {
     "the beggar given an empty purse": r"give him all you have: 0 gold",
     "the gnome's weapon for the last 200 gold": r"the 200 he asked for, and you get his weapon\.\n\n" + STATS_TO_GOLD + "0\n",
     "8 refused at the village": r"\[answer \d+ \"8\"\]\n\[clear\]\n\[clear\]\nNot a valid choice",
-    "a partial heal that spends every gold piece": r"2\. Heal what you can afford\.\((\d+)hp, (\d+) gold\.\)\n"
+    "a partial heal that spends every gold piece": r"2\. Heal what you can afford\.\(([1-9]\d*)hp, (\d+) gold\.\)\n"
                                                   r"3\. [^\n]*\nCurrent gold: \2\n",
     "a creature typed past the level cap": r"Enter level: \[answer \d+ \"(2[1-9]|[3-9]\d|\d{3,})\"\]",
     # 200,000,000 x 15 wraps in 32 bits: the next threshold is -129,496,629, not 300,000,100.
@@ -69,19 +69,26 @@ LIST_HEADER = """\
 """
 
 
-def tool(name):
-    for candidate in (name + "-14", name):
+def tool_path(name):
+    """An LLVM tool, with Debian's version suffix or without."""
+    for candidate in (name, name + "-14", name + "-15", name + "-16"):
         found = shutil.which(candidate)
         if found:
             return found
-    sys.exit(f"recordings.py: {name} is missing (apt-get install llvm-14 clang-14)")
+    return None
+
+
+def tool(name):
+    return tool_path(name) or sys.exit(f"recordings.py: {name} is missing (apt-get install llvm)")
 
 
 def build(targets):
     subprocess.run([str(ROOT / "tools" / "install-deps.sh"), "--tests"], check=True)
-    for package, command in (("clang", "clang++"), ("llvm", "llvm-cov-14")):
-        if not shutil.which(command):
-            subprocess.run(["apt-get", "install", "-y", "-qq", package], check=True)
+    missing = [package for package, command in (("clang", "clang++"), ("llvm", "llvm-profdata")) if not tool_path(command)]
+    if missing and os.geteuid() != 0:
+        sys.exit(f"recordings.py: install {' '.join(missing)} (apt-get install {' '.join(missing)}) and run this again")
+    if missing:
+        subprocess.run(["apt-get", "install", "-y", "-qq", *missing], check=True)
     subprocess.run(["cmake", "--preset", "coverage"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", "--preset", "coverage", "-j", "2", "--target", *targets], cwd=ROOT,
                    check=True, stdout=subprocess.DEVNULL)
