@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,24 @@ TEST_F(DiceGameTest, ThePotMovesRoundByRoundAndIsLostOnBailingOut) {
     EXPECT_EQ(game.dice_pot, 0);
     EXPECT_EQ(game.first_die, 1);
     EXPECT_EQ(game.second_die, 5);
+}
+
+// Only bets of a billion and more, which an edited save's gold allows, take the pot past 32 bits;
+// a 6 then finds a pot that is neither above 0 nor empty, and takes nothing.
+TEST_F(DiceGameTest, APotWrappedPastThirtyTwoBitsIsNeitherWonNorEmpty) {
+    constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+    game.gold = 2147483647;
+    play("1 1073741824 1 1 1 2", {{4, 1}, {5, 2}, {6, 6}});
+    const std::string text = printed();
+    EXPECT_NE(text.find("Opponent puts 1073741824 gold in the pot. The pot is now -2147483648 gold.\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(round_menu(1073741824, lowest, 2147483647) + "\fYou rolled a 6.\nYour opponent rolled a 6.\n" +
+                        round_menu(1073741824, lowest, 2147483647) + bail_out),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(game.gold, 2147483647);
+    EXPECT_EQ(game.dice_pot, 0);
 }
 
 TEST_F(DiceGameTest, TheManLeavesWithThePotWhenTheBetCannotBeCovered) {

@@ -130,7 +130,7 @@ const screensOf = (transcript) =>
   transcriptScreens(transcript).map((lines) => lines.map((pieces) => pieces.map((piece) => piece.text).join('')).join('\n'));
 
 // The recordings that the page replays as the native game does: those of tests/recordings (each
-// *.rec file, and each file named by a line of a *.list file there), else recordings that the
+// *.rec file, and each NAME.rec named by a line of its recordings.list), else recordings that the
 // native game makes here of a few kinds of game. Each is [name, bytes as latin1].
 function recordingsToReplay(t) {
   const folder = path.join(root, 'tests/recordings');
@@ -138,7 +138,7 @@ function recordingsToReplay(t) {
     const names = new Set(fs.readdirSync(folder).filter((name) => name.endsWith('.rec')));
     for (const list of fs.readdirSync(folder).filter((name) => name.endsWith('.list'))) {
       const lines = fs.readFileSync(path.join(folder, list), 'utf8').split('\n').map((line) => line.trim());
-      for (const line of lines) if (line !== '' && !line.startsWith('#')) names.add(line);
+      for (const line of lines) if (line !== '' && !line.startsWith('#')) names.add(`${line}.rec`);
     }
     return [...names].sort().map((name) => [name, fs.readFileSync(path.join(folder, name), 'latin1')]);
   }

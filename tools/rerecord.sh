@@ -1,0 +1,32 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Records the games of tests/recordings anew after a change to the rules made on purpose: each
+# recording of recordings.list is played again by the game of build/test from the same seed, save
+# and answers (kestrune --replay OLD --record NEW), and replaced with its new transcript beside it.
+# `git diff tests/recordings` then shows a reviewer what the change does to every game.
+# Usage: tools/rerecord.sh [NAME...]   (every listed recording when no name is given)
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+folder="$root/tests/recordings"
+"$root/tools/install-deps.sh" --tests
+(cd "$root" && cmake --preset test >/dev/null && cmake --build --preset test --target kestrune >/dev/null)
+game="$root/build/test/kestrune"
+
+if [ "$#" -eq 0 ]; then
+    set -- $(grep -v -e '^#' -e '^$' "$folder/recordings.list")
+fi
+new=$(mktemp -d)
+trap 'rm -rf "$new"' EXIT
+for name in "$@"; do
+    [ -f "$folder/$name.rec" ] || {
+        echo "rerecord.sh: no recording $name in tests/recordings" >&2
+        exit 2
+    }
+    (cd "$new" && "$game" --replay "$folder/$name.rec" --record "$name.rec" >"$name.txt" 2>"$name.errors") || {
+        cat "$new/$name.errors" >&2
+        exit 1
+    }
+    mv "$new/$name.rec" "$folder/$name.rec"
+    mv "$new/$name.txt" "$folder/$name.txt"
+done
+echo "Recorded $# games anew; git diff tests/recordings shows what changed."
