@@ -42,8 +42,6 @@ else()
                         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/kestrune\"
                         COMMAND_ERROR_IS_FATAL ANY)
       endif()")
-    install(FILES packaging/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-            RENAME kestrune)
 
     # The machine-readable copyright file, built from LICENSE so that the licence text lives in
     # one place: its permission paragraphs, each line indented and each empty line a " .".

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Builds the Debian package in build/package (the "package" preset) with Debian's hardening flags
 # and checks it: its files, its control fields and changelog, lintian (no error, no warning, no
-# hardening tag), and a short session of the unpacked game. With --install (root only) it then installs the package
-# with dpkg, plays a session from /usr/games/kestrune, removes it and checks that nothing is left.
+# hardening tag), and a short session of the unpacked game. With --install (root only) it then
+# installs the package with dpkg, plays a session from /usr/games/kestrune, removes it and checks
+# that nothing is left.
 # Usage: tools/package.sh [--install]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -56,8 +57,8 @@ changelog_version=$(dpkg-parsechangelog -l "$unpacked/changelog" -S Version)
     fail "the changelog's last entry is for $changelog_version, the package is $version: add an entry"
 
 # lintian fails on errors and warnings. Its hardening tags are only informational, but with
-# Debian's flags none of them may appear (the one false alarm is overridden in the package, with
-# its reason, in packaging/debian/lintian-overrides).
+# Debian's flags none of them may appear (packaging/README says how a false alarm would be
+# overridden, with its reason).
 lintian --display-info --fail-on error,warning "$deb" >"$build/lintian.log" 2>&1 || {
     cat "$build/lintian.log" >&2
     fail "lintian reports errors or warnings"

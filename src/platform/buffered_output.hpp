@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Standard output behind one large buffer, for every system's console: the game writes many short
-// literals, and each drain is one write, so a long piped session costs few system calls.
+// literals, and each drain is one write, so a long piped session costs few system calls. And the
+// part of a system's console built on it.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "platform/console.hpp"
 
 namespace kestrune::platform {
 
@@ -33,6 +38,31 @@ private:
     std::array<char, std::size_t{1} << 16> buffer_;  // only the first `used_` bytes are ever looked at
     std::size_t used_ = 0;
     int error_ = 0;
+};
+
+// What every system's console shares: the screens through one BufferedOutput in front of the
+// system's write, the messages on standard error, and the error of the first read of the answers
+// that failed.
+class BufferedConsole : public Console {
+public:
+    explicit BufferedConsole(BufferedOutput::Writer writer) : output_(writer) {}
+
+    std::string input_failure() const override {
+        return input_error_ == 0 ? std::string() : std::strerror(input_error_);
+    }
+    bool write(std::string_view text) override { return output_.write(text); }
+    bool flush() override { return output_.flush(); }
+    std::string output_failure() const override { return output_.failure(); }
+    void report(std::string_view message) override { std::fwrite(message.data(), 1, message.size(), stderr); }
+
+protected:
+    void note_input_error(int error) {
+        if (input_error_ == 0) input_error_ = error;
+    }
+
+private:
+    BufferedOutput output_;
+    int input_error_ = 0;
 };
 
 }  // namespace kestrune::platform

@@ -182,9 +182,9 @@ std::optional<std::string> read_one_key(int milliseconds) {
     return key;
 }
 
-class PosixConsole final : public Console {
+class PosixConsole final : public BufferedConsole {
 public:
-    PosixConsole() : output_(write_standard_output) {}
+    PosixConsole() : BufferedConsole(write_standard_output) {}
 
     ConsoleBehaviour behaviour() const override {
         const char* term = std::getenv("TERM");
@@ -207,16 +207,9 @@ public:
     // The answers are read from descriptor 0 in blocks as large as what is there.
     std::size_t read(char* buffer, std::size_t capacity) override {
         const ssize_t n = read_when_ready(STDIN_FILENO, buffer, capacity);
-        if (n < 0 && input_error_ == 0) input_error_ = errno;
+        if (n < 0) note_input_error(errno);
         return n > 0 ? static_cast<std::size_t>(n) : 0;
     }
-    std::string input_failure() const override {
-        return input_error_ == 0 ? std::string() : std::strerror(input_error_);
-    }
-    bool write(std::string_view text) override { return output_.write(text); }
-    bool flush() override { return output_.flush(); }
-    std::string output_failure() const override { return output_.failure(); }
-    void report(std::string_view message) override { std::fwrite(message.data(), 1, message.size(), stderr); }
 
     std::optional<std::string> wait_for_key() override { return key_in_key_mode(-1); }
     std::optional<std::string> key_within(int milliseconds) override { return key_in_key_mode(milliseconds); }
@@ -238,8 +231,6 @@ private:
         return key;
     }
 
-    int input_error_ = 0;  // the error of the read of standard input that failed, or 0
-    BufferedOutput output_;
     void (*previous_pipe_action_)(int) = SIG_ERR;  // SIGPIPE's action before prepare()
 };
 

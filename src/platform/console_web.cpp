@@ -28,10 +28,10 @@ namespace {
 // Written to the page as they come; a write to the page cannot fail.
 int write_to_page(const char* data, std::size_t size) { return std::fwrite(data, 1, size, stdout) == size ? 0 : EIO; }
 
-class WebConsole final : public Console {
+class WebConsole final : public BufferedConsole {
 public:
     // Unbuffered below the console's own buffer: each drain reaches the page at once.
-    WebConsole() : output_(write_to_page) { std::setvbuf(stdout, nullptr, _IONBF, 0); }
+    WebConsole() : BufferedConsole(write_to_page) { std::setvbuf(stdout, nullptr, _IONBF, 0); }
 
     // The page shows a screen as a terminal would: it starts a new one at the clearing sequence.
     ConsoleBehaviour behaviour() const override { return {true, true, true}; }
@@ -42,11 +42,6 @@ public:
     std::size_t read(char* buffer, std::size_t capacity) override {
         return static_cast<std::size_t>(wait_for_typed_input(buffer, static_cast<int>(capacity)));
     }
-    std::string input_failure() const override { return {}; }
-    bool write(std::string_view text) override { return output_.write(text); }
-    bool flush() override { return output_.flush(); }
-    std::string output_failure() const override { return output_.failure(); }
-    void report(std::string_view message) override { std::fwrite(message.data(), 1, message.size(), stderr); }
 
     // The page ends a game only by dropping it while it waits, so a key always comes.
     std::optional<std::string> wait_for_key() override {
@@ -62,9 +57,6 @@ public:
     }
 
     void hold_window_before_exit() override {}
-
-private:
-    BufferedOutput output_;
 };
 
 }  // namespace

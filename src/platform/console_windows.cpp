@@ -26,10 +26,10 @@ int write_standard_output(const char* data, std::size_t size) {
     return errno != 0 ? errno : EIO;
 }
 
-class WindowsConsole final : public Console {
+class WindowsConsole final : public BufferedConsole {
 public:
     // Unbuffered below the console's own buffer: each drain is one write.
-    WindowsConsole() : output_(write_standard_output) { std::setvbuf(stdout, nullptr, _IONBF, 0); }
+    WindowsConsole() : BufferedConsole(write_standard_output) { std::setvbuf(stdout, nullptr, _IONBF, 0); }
 
     ConsoleBehaviour behaviour() const override {
         DWORD mode = 0;
@@ -60,16 +60,9 @@ public:
     std::size_t read(char* buffer, std::size_t capacity) override {
         const unsigned int most = capacity > (1u << 30) ? (1u << 30) : static_cast<unsigned int>(capacity);
         const int n = _read(_fileno(stdin), buffer, most);
-        if (n < 0 && input_error_ == 0) input_error_ = errno;
+        if (n < 0) note_input_error(errno);
         return n > 0 ? static_cast<std::size_t>(n) : 0;
     }
-    std::string input_failure() const override {
-        return input_error_ == 0 ? std::string() : std::strerror(input_error_);
-    }
-    bool write(std::string_view text) override { return output_.write(text); }
-    bool flush() override { return output_.flush(); }
-    std::string output_failure() const override { return output_.failure(); }
-    void report(std::string_view message) override { std::fwrite(message.data(), 1, message.size(), stderr); }
 
     // Arrow and function keys arrive as a prefix (0 or 0xE0) and a code: both belong to one
     // press, which is reported with the prefix 0xE0, as two bytes that stay one key in a replay.
@@ -99,8 +92,6 @@ public:
     }
 
 private:
-    int input_error_ = 0;  // the error of the read of standard input that failed, or 0
-    BufferedOutput output_;
     DWORD previous_mode_ = 0;
     bool mode_changed_ = false;
     UINT previous_code_page_ = 0;

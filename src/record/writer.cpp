@@ -3,7 +3,7 @@
 #include "record/writer.hpp"
 
 #include <array>
-#include <cstdio>
+#include <charconv>
 
 #include "record/quoting.hpp"
 
@@ -45,10 +45,12 @@ std::string save_file_text(const SaveFile& file) {
 
 // Each event's line without its line end.
 struct LineOf {
+    // Eight hexadecimal digits, with the zeros in front.
     std::string operator()(const Screen& screen) const {
-        std::array<char, 9> digits{};
-        std::snprintf(digits.data(), digits.size(), "%08x", static_cast<unsigned>(screen.digest));
-        return "screen " + std::string(digits.data());
+        std::array<char, 8> digits{};
+        const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), screen.digest, 16).ptr;
+        const auto size = static_cast<std::size_t>(end - digits.data());
+        return "screen " + std::string(digits.size() - size, '0') + std::string(digits.data(), size);
     }
     std::string operator()(const Answer& answer) const {
         return "answer " + std::to_string(answer.number) + " " + quoted(answer.line) + (answer.ended ? "" : " unended");
