@@ -59,7 +59,8 @@ int unlink_at(int folder, const char* name) { return unlinkat(folder, name, 0); 
 }  // namespace
 
 // The in-memory file system answers the POSIX file calls; the page's tab lock stands for flock,
-// and what only Linux has is done without, as on any POSIX system (portable_calls.cpp).
+// and what only Linux has is done without, as every other POSIX platform does without it: see
+// portable_calls.cpp.
 SystemCalls system_calls = {open_at,
                             extras::open_path_folder,
                             read,

@@ -164,16 +164,8 @@ std::string Player::village() {
 std::string Player::forest() {
     if (leaving_) return "3";
     const bool hurt = hp_ * 3 < max_hp_;
-    switch (pick({hurt ? 20 : 60, hurt ? 40 : 8, 8, 5})) {
-        case 0:
-            return "1";
-        case 1:
-            return "2";
-        case 2:
-            return "3";
-        default:
-            return "0790";  // the hidden event
-    }
+    const int choice = pick({hurt ? 20 : 60, hurt ? 40 : 8, 8, 5});
+    return choice < 3 ? std::to_string(choice + 1) : "0790";  // the last: the hidden event
 }
 
 std::string Player::healer(const std::string& screen) {
@@ -184,16 +176,9 @@ std::string Player::healer(const std::string& screen) {
 std::string Player::monster_fight(const std::string& screen) {
     const bool spells = screen.find("2. Cast a spell") != std::string::npos;
     if (hp_ * 4 < max_hp_) return std::to_string(pick({30, spells ? 30 : 2, 40}) + 1);
-    switch (pick({75, spells ? 12 : 3, 5, 3})) {
-        case 0:
-            return "1";
-        case 1:
-            return "2";
-        case 2:
-            return "3";
-        default:
-            return std::to_string(between(-1, 0) * 4);  // a wasted turn: -4 or 0
-    }
+    const int choice = pick({75, spells ? 12 : 3, 5, 3});
+    // The last: a wasted turn, -4 or 0.
+    return std::to_string(choice < 3 ? choice + 1 : between(-1, 0) * 4);
 }
 
 std::string Player::duel() { return std::to_string(pick({80, 12, 4, 4}) + 1); }
