@@ -97,7 +97,7 @@ void choose_champion() {
         } else if (game.gold < champion_stake[row(n)]) {
             out() << "You can't afford to fight this opponent.\n\n";
         } else {
-            fight_champion(items);
+            fight_champion(magic_items());
             game.roster_flag = 0;
         }
     }
