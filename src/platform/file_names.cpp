@@ -59,6 +59,31 @@ std::string copy_name_for(const std::string& name, const std::string& suffix, in
     return stem_for(name, full_suffix.size()) + full_suffix;
 }
 
+bool is_save_file_name(const std::string& entry, const std::string& name, const std::string& suffix, SameName same) {
+    if (same(entry, name) || same(entry, name + ".tmp") || same(entry, lock_file_name) ||
+        same(entry, copy_name_for(name, suffix, 1)))
+        return true;
+    // A temporary name ends in its twelve letters, a copy beyond the first in its number: the
+    // name that the store would make with them is compared with the entry.
+    const std::size_t temporary_tail = temporary_infix.size() + temporary_random_length;
+    if (entry.size() > temporary_tail) {
+        const std::string letters = entry.substr(entry.size() - temporary_random_length);
+        if (same(entry, stem_for(name, temporary_tail) + std::string(temporary_infix) + letters)) return true;
+    }
+    const std::size_t dot = entry.find_last_of('.');
+    const std::string digits = dot == std::string::npos ? std::string() : entry.substr(dot + 1);
+    if (digits.empty() || digits.size() > 9 || digits[0] == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    return same(entry, copy_name_for(name, suffix, std::stoi(digits)));
+}
+
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 FilePlace split_path(const std::string& path) {
     const auto separator = path.find_last_of(path_separators);
     if (separator == std::string::npos) return {std::string(), path};

@@ -24,6 +24,20 @@ extern std::string (*temporary_letters)(std::size_t count);
 // name + suffix + ".2" and so on, cut short like temporary names.
 std::string copy_name_for(const std::string& name, const std::string& suffix, int number);
 
+// The file that locks the folder against a second game where the system has no better lock.
+inline constexpr const char* lock_file_name = "Kestrune.lock";
+
+// How a file system compares two names: exactly, or whatever their case, as Windows and macOS do.
+using SameName = bool (*)(const std::string& a, const std::string& b);
+
+// True when `entry`, a name in the save's folder, is one the save's files take: the save's
+// `name`, its temporary names (the older ".tmp" too), its kept copies (name + `suffix`, then +
+// ".2" and so on) and the folder's lock file, each compared by `same`.
+bool is_save_file_name(const std::string& entry, const std::string& name, const std::string& suffix, SameName same);
+
+// Names that are the same whatever the case of their ASCII letters.
+bool same_ignoring_case(const std::string& a, const std::string& b);
+
 // The characters that end a folder's name in a path.
 #ifdef _WIN32
 inline constexpr const char* path_separators = "/\\";

@@ -4,8 +4,11 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 
+#include "platform/file_names.hpp"
 #include "platform/recording_files.hpp"
+#include "platform/windows_text.hpp"
 
 namespace kestrune::platform {
 
@@ -64,6 +67,54 @@ private:
     HANDLE file_;
 };
 
+// Where a folder is, whatever path names it: its volume and its index there.
+struct FolderIdentity {
+    DWORD volume = 0;
+    DWORD index_high = 0;
+    DWORD index_low = 0;
+    friend bool operator==(const FolderIdentity&, const FolderIdentity&) = default;
+};
+
+// An open handle to whatever is at `path` (a folder too), or INVALID_HANDLE_VALUE.
+HANDLE open_for_looking(const std::string& path) {
+    return CreateFileW(wide_name(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+std::optional<FolderIdentity> folder_identity(const std::string& folder) {
+    HANDLE handle = open_for_looking(folder.empty() ? "." : folder);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(handle, &information) != 0;
+    CloseHandle(handle);
+    if (!known) return std::nullopt;
+    return FolderIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+}
+
+// Names as Windows' file systems compare them: whatever the case, by the system's own table.
+bool same_name(const std::string& a, const std::string& b) {
+    const std::wstring first = wide_name(a);
+    const std::wstring second = wide_name(b);
+    return CompareStringOrdinal(first.c_str(), static_cast<int>(first.size()), second.c_str(),
+                                static_cast<int>(second.size()), TRUE) == CSTR_EQUAL;
+}
+
+// The path that the links at `path` lead to, or `path` when it leads nowhere else.
+std::string final_path(const std::string& path) {
+    HANDLE handle = open_for_looking(path);
+    if (handle == INVALID_HANDLE_VALUE) return path;
+    std::wstring final(MAX_PATH, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), 0);
+    if (length >= final.size()) {
+        final.resize(length);
+        length = GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), 0);
+    }
+    CloseHandle(handle);
+    if (length == 0 || length >= final.size()) return path;
+    final.resize(length);
+    return detail::utf8(final);
+}
+
 }  // namespace
 
 CreatedFile create_new_file(const std::string& path) {
@@ -74,9 +125,17 @@ CreatedFile create_new_file(const std::string& path) {
 }
 
 WholeFile read_whole_file(const std::string& path, std::size_t limit) {
+    const DWORD attributes = GetFileAttributesW(wide_name(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return {std::nullopt, "it is a folder"};
     HANDLE file = CreateFileW(wide_name(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {std::nullopt, last_reason()};
+    // A pipe or a device would be read as long as its writer writes.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return {std::nullopt, "it is not a regular file"};
+    }
     WholeFile whole{std::string(), {}};
     char block[1 << 14];
     DWORD n = 0;
@@ -91,6 +150,20 @@ WholeFile read_whole_file(const std::string& path, std::size_t limit) {
     if (!read) whole = {std::nullopt, last_reason()};
     CloseHandle(file);
     return whole;
+}
+
+// The save's folder and name, and the file its links lead to, compared as the file system does.
+bool is_a_file_of_the_save(const std::string& path, const SaveLocation& save) {
+    const detail::FilePlace file = detail::split_path(path);
+    const std::optional<FolderIdentity> folder = folder_identity(file.folder);
+    if (!folder) return false;
+    for (const std::string& save_path : {save.path, final_path(save.path)}) {
+        const detail::FilePlace place = detail::split_path(save_path);
+        if (folder == folder_identity(place.folder) &&
+            detail::is_save_file_name(file.name, place.name, save.copy_suffix, same_name))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace kestrune::platform

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/file_names.hpp"
 #include "platform/windows_calls.hpp"
 #include "platform/windows_files.hpp"
 #include "platform/windows_text.hpp"
@@ -31,7 +32,7 @@ HANDLE open_lock_file(const std::wstring& path) {
 
 // A lock that another game holds leaves the one this store holds, if any, as it was.
 FolderLock WindowsFolderLock::lock(const std::string& folder) {
-    const std::string path = folder.empty() || folder == "." ? "Kestrune.lock" : folder + "\\Kestrune.lock";
+    const std::string path = folder.empty() || folder == "." ? lock_file_name : folder + "\\" + lock_file_name;
     HANDLE file = open_lock_file(wide(path));
     if (file != INVALID_HANDLE_VALUE) {
         unlock();

@@ -2,8 +2,10 @@
 // Recording a game, replaying one, recording one anew: the files and the messages.
 #include "program/recordings.hpp"
 
+#include <algorithm>
 #include <variant>
 
+#include "core/utf8_text.hpp"
 #include "core/version.hpp"
 #include "platform/recording_files.hpp"
 #include "platform/save_store.hpp"
@@ -15,6 +17,7 @@
 #include "record/recording_console.hpp"
 #include "record/recording_file.hpp"
 #include "record/recording_store.hpp"
+#include "record/shown_text.hpp"
 #include "record/writer.hpp"
 
 namespace kestrune {
@@ -24,11 +27,17 @@ namespace {
 // The largest recording read: a game of millions of answers.
 constexpr std::size_t largest_recording = std::size_t{256} << 20;
 
-// The longest name an error line repeats.
-constexpr std::size_t shown_name_size = 25;
+// The most columns of a name that an error line repeats.
+constexpr std::size_t shown_name_columns = 25;
 
-// A new file for a recording, or nothing after saying why not.
+// A new file for a recording, or nothing after saying why not. A name that the save's files take
+// is refused before anything is made: the save would read the recording, or replace it.
 std::unique_ptr<platform::NewFile> new_recording_file(const std::string& path, platform::Console& console) {
+    if (platform::is_a_file_of_the_save(path, save_in_working_folder())) {
+        Message(console) << "kestrune: cannot create " << shown_name(path) << ":\n"
+                         << "that name belongs to the save, " << save_in_working_folder().name << ".\n";
+        return nullptr;
+    }
     platform::CreatedFile created = platform::create_new_file(path);
     if (!created.file)
         Message(console) << "kestrune: cannot create " << shown_name(path) << ":\n" << created.failure << ".\n";
@@ -60,10 +69,20 @@ std::optional<record::Recording> read_recording_file(const std::string& path, pl
 }  // namespace
 
 std::string shown_name(std::string_view name) {
+    const std::string whole = record::shown_as_text(name, record::LineFeeds::escaped);
+    if (display_columns(whole) <= shown_name_columns) return whole;
+    // Cut between characters, an escape being one, where "..." still fits.
     std::string shown;
-    for (const char c : name.substr(0, shown_name_size)) shown += c >= ' ' && c <= '~' ? c : '?';
-    if (name.size() > shown_name_size) shown.replace(shown_name_size - 3, 3, "...");
-    return shown;
+    std::size_t columns = 0;
+    for (std::size_t at = 0; at < name.size();) {
+        const std::size_t length = std::max<std::size_t>(first_character(name.substr(at)).length, 1);
+        const std::string piece = record::shown_as_text(name.substr(at, length), record::LineFeeds::escaped);
+        columns += display_columns(piece);
+        if (columns > shown_name_columns - 3) break;
+        shown += piece;
+        at += length;
+    }
+    return shown + "...";
 }
 
 int play_and_record(const std::string& path, platform::Console& console) {
@@ -104,6 +123,7 @@ int replay_file(const std::string& path, double speed, const std::optional<std::
         status = sink.failure().empty() ? 0 : 2;
     } else {
         const ReplayOutcome outcome = replay(*recording, view);
+        if (paced) paced->put_terminal_back();
         console.flush();
         Message(console) << outcome.verdict;
         status = outcome.status;

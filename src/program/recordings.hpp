@@ -13,7 +13,8 @@
 
 namespace kestrune {
 
-// The exit status: the game's, or 2 when FILE is there already or cannot be created. The game
+// The exit status: the game's, or 2 when FILE is there already, is one of the save's files, or
+// cannot be created. The game
 // plays on `console`, through a console that records it; what goes wrong with FILE is reported
 // there too.
 int play_and_record(const std::string& path, platform::Console& console);
@@ -24,8 +25,9 @@ int play_and_record(const std::string& path, platform::Console& console);
 int replay_file(const std::string& path, double speed, const std::optional<std::string>& new_path,
                 platform::Console& console);
 
-// How an error line names a file or an argument: bytes that are not printable ASCII become '?',
-// so that a stray escape sequence cannot reach the terminal, and a long name is cut short.
+// How an error line names a file or an argument: as it is, in any script, with what is not
+// printable written visibly (record/shown_text.hpp), so that a stray escape sequence cannot reach
+// the terminal, and cut short by the columns it takes.
 std::string shown_name(std::string_view name);
 
 }  // namespace kestrune

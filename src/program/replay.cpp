@@ -187,8 +187,10 @@ private:
         int inputs = 0;
         for (const record::Event& event : recording_.events) {
             if (record::input_number(event) != 0) ++inputs;
-            if (const auto* failed = std::get_if<record::OutputFailed>(&event))
-                return console.fail_output_as_recorded(inputs, failed->offset, failed->reason);
+            if (std::holds_alternative<record::OutputFailed>(event)) {
+                const auto failed = std::get<record::OutputFailed>(record::as_shown(event));
+                return console.fail_output_as_recorded(inputs, failed.offset, failed.reason);
+            }
         }
     }
 

@@ -81,6 +81,16 @@ void PacedView::take(const record::Event& event) {
     terminal_.flush();
 }
 
+// The cursor is saved first, so that leaving an alternate screen that is not there (it restores
+// the cursor saved on entering it) leaves it where it is.
+void PacedView::put_terminal_back() {
+    if (clears_with_escapes_)
+        terminal_.write(
+            "\x1b"
+            "7\x1b[?1049l\x1b[0m\x1b[?25h");
+    terminal_.flush();
+}
+
 void PacedView::wait_after(const std::string& screen) {
     terminal_.flush();
     const std::size_t clear = screen.rfind('\f');

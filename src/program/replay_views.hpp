@@ -38,6 +38,10 @@ public:
     void take(const record::Event& event) override;
     bool stopped() const override { return stopped_; }
 
+    // Before the verdict: the terminal's colours, its normal screen and its cursor as a shell
+    // expects them, whatever a screen may have changed, so that the verdict is seen as written.
+    void put_terminal_back();
+
 private:
     void wait_after(const std::string& screen);
 

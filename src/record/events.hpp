@@ -94,7 +94,13 @@ struct End {
 using Event =
     std::variant<Screen, Answer, Key, InputEnded, Seed, Lock, SaveFile, Saved, SaveFailed, Advice, OutputFailed, End>;
 
-// True when a replay's event is the recorded one: screens by their digest, the rest in full.
+// The event with each of the store's words (reasons, names, advice) as this game shows text that
+// comes from a recording (shown_text.hpp): what a replay takes from the file. Other events are
+// copied as they are.
+Event as_shown(const Event& event);
+
+// True when a replay's event is the recorded one: screens by their digest, the store's words as
+// they are shown, the rest in full.
 bool same_event(const Event& recorded, const Event& replayed);
 
 // The input number an event carries, or 0.

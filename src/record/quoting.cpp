@@ -2,38 +2,16 @@
 // Quoting and unquoting the text of answers, keys and the store's words.
 #include "record/quoting.hpp"
 
+#include <algorithm>
 #include <array>
+
+#include "core/utf8_text.hpp"
 
 namespace kestrune::record {
 
 namespace {
 
 constexpr std::string_view hex_digits = "0123456789abcdef";
-
-// The length of the well-formed UTF-8 character of more than one byte at the start of `bytes`,
-// or 0: overlong forms, surrogates and values beyond U+10FFFF are not well-formed.
-std::size_t utf8_length(std::string_view bytes) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char first = byte(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xbf;
-    if (first >= 0xc2 && first <= 0xdf) {
-        length = 2;
-    } else if (first >= 0xe0 && first <= 0xef) {
-        length = 3;
-        if (first == 0xe0) low = 0xa0;
-        if (first == 0xed) high = 0x9f;
-    } else if (first >= 0xf0 && first <= 0xf4) {
-        length = 4;
-        if (first == 0xf0) low = 0x90;
-        if (first == 0xf4) high = 0x8f;
-    }
-    if (length == 0 || bytes.size() < length || byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xbf) return 0;
-    return length;
-}
 
 // The escape for a byte that does not stand for itself.
 std::string escaped(unsigned char byte) {
@@ -81,17 +59,17 @@ std::optional<char> unescaped(std::string_view line, std::size_t& at) {
 std::string quoted(std::string_view bytes) {
     std::string text = "\"";
     while (!bytes.empty()) {
-        const auto first = static_cast<unsigned char>(bytes[0]);
-        std::size_t taken = 1;
-        if (first >= ' ' && first < 0x7f && first != '"' && first != '\\') {
-            text += static_cast<char>(first);
-        } else if (const std::size_t length = utf8_length(bytes); length > 0) {
-            text += bytes.substr(0, length);
-            taken = length;
-        } else {
-            text += escaped(first);
+        const Utf8Character character = first_character(bytes);
+        if (character.length > 0 && is_printable(character.code) && character.code != '"' && character.code != '\\') {
+            text += bytes.substr(0, character.length);
+            bytes.remove_prefix(character.length);
+            continue;
         }
-        bytes.remove_prefix(taken);
+        // A control character of more than one byte (U+009B, the two-byte form of an escape
+        // sequence's start) is escaped byte by byte, so that no terminal obeys it.
+        const std::size_t length = std::max<std::size_t>(character.length, 1);
+        for (std::size_t i = 0; i < length; ++i) text += escaped(static_cast<unsigned char>(bytes[i]));
+        bytes.remove_prefix(length);
     }
     return text + "\"";
 }

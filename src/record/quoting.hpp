@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Text in a recording: between double quotes, readable as typed, with every byte kept. Printable
-// ASCII and well-formed UTF-8 stand for themselves; a quote and a backslash take a backslash;
-// the other bytes are written as \n, \r, \t, \e (escape) or \xHH.
+// ASCII and printable, well-formed UTF-8 stand for themselves; a quote and a backslash take a
+// backslash; the other bytes, those of the C1 controls and of the marks that reorder a line
+// included (core/utf8_text.hpp), are written as \n, \r, \t, \e (escape) or \xHH.
 #pragma once
 
 #include <cstddef>

@@ -57,6 +57,8 @@ private:
     std::size_t at_ = 0;
 };
 
+constexpr std::string_view utf8_byte_order_mark = "\xef\xbb\xbf";
+
 // The reason a line is refused, or nothing when it was read.
 using Refusal = std::optional<std::string>;
 
@@ -225,8 +227,10 @@ public:
         if (is_complete(recording_)) return "a line after the end of the game";
         std::optional<Event> event = read_event(line);
         if (!event) return "not a line of a recording";
-        if (const int number = input_number(*event); number != 0 && number != ++inputs_)
-            return "input " + std::to_string(number) + " where input " + std::to_string(inputs_) + " was due";
+        if (std::holds_alternative<Answer>(*event) || std::holds_alternative<Key>(*event)) {
+            if (const int number = input_number(*event); number != ++inputs_)
+                return "input " + std::to_string(number) + " where input " + std::to_string(inputs_) + " was due";
+        }
         recording_.events.push_back(std::move(*event));
         return std::nullopt;
     }
@@ -240,18 +244,34 @@ public:
     }
 
 private:
+    // The format's version: any number of digits, so that a version too big for an int is still a
+    // newer one, and not a stranger's file.
     Refusal first_line(std::string_view line) {
+        // A byte-order mark, as some editors put before UTF-8 text, is no part of the line.
+        if (line.substr(0, utf8_byte_order_mark.size()) == utf8_byte_order_mark)
+            line.remove_prefix(utf8_byte_order_mark.size());
         Words words(line);
-        const auto format = words.word() == "kestrune-recording" ? words.number<int>() : std::nullopt;
-        if (!format || *format < 1 || !words.at_end()) return "not a Kestrune recording";
-        if (*format > format_version) {
+        const bool named = words.word() == "kestrune-recording";
+        std::string_view digits = words.word();
+        if (!named || !words.at_end() || digits.empty() ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos)
+            return "not a Kestrune recording";
+        digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+        const std::string version = std::to_string(format_version);
+        if (digits.empty()) return "not a Kestrune recording";
+        if (digits.size() > version.size() || (digits.size() == version.size() && digits > version)) {
             newer_ = true;
-            return "made by a newer Kestrune, in format " + std::to_string(*format) + "; this one reads format " +
-                   std::to_string(format_version);
+            return "made by a newer Kestrune, in format " + shortened(digits) + "; this one reads format " + version;
         }
         format_seen_ = true;
-        recording_.format = *format;
+        recording_.format = std::stoi(std::string(digits));
         return std::nullopt;
+    }
+
+    // A version's digits, cut so that the message keeps within a line.
+    static std::string shortened(std::string_view digits) {
+        constexpr std::size_t longest = 20;
+        return digits.size() <= longest ? std::string(digits) : std::string(digits.substr(0, longest)) + "...";
     }
 
     Refusal header(std::string_view keyword, std::string_view rest) {

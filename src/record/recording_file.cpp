@@ -8,21 +8,17 @@
 
 namespace kestrune::record {
 
-namespace {
-
-// A long piped game waits seldom; its lines go out in blocks of about this size meanwhile.
-constexpr std::size_t largest_pending = std::size_t{1} << 16;
-
-}  // namespace
-
 RecordingFile::RecordingFile(std::unique_ptr<platform::NewFile> file, std::string header)
     : file_(std::move(file)), pending_(std::move(header)) {
     flush();
 }
 
+// What the game took, and what its store answered, reaches the file at once, before the game
+// shows what it makes of it: a game killed at any instant keeps every answer whose effect the
+// player saw. A screen's digest waits for the input that ends it.
 void RecordingFile::take(const Event& event) {
     pending_ += event_line(event);
-    if (pending_.size() >= largest_pending) flush();
+    if (!std::holds_alternative<Screen>(event)) flush();
 }
 
 // After a failed write the game plays on as it would without a recording; the player is told at

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The sink that writes a recording to its file as the game goes: the lines wait in memory only
-// until the game waits for the player or ends, so that a closed window or a kill keeps what was
-// played.
+// The sink that writes a recording to its file as the game goes: each answer, key and answer of
+// the store is written as it comes, and a screen's digest when the game waits or ends, so that a
+// closed window or a kill keeps what was played.
 #pragma once
 
 #include <memory>

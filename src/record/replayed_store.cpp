@@ -19,8 +19,11 @@ std::string file_of(const SavedValues& values) {
 
 }  // namespace
 
+// The recorded answers enter the game as it shows a recording's text: whatever a stranger wrote
+// in them is shown, never obeyed.
 ReplayedStore::ReplayedStore(const Recording& recording) {
-    for (const Event& event : recording.events) {
+    for (const Event& recorded : recording.events) {
+        const Event event = as_shown(recorded);
         if (const auto* lock = std::get_if<Lock>(&event)) {
             if (!locks_) locks_.emplace();
             if (lock->save_folder) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The store of a replay: a store in memory that holds the save the recorded game started from,
 // and gives the answers the recorded game's store gave (its locks, its failed saves and its
-// advice), so that a replay never touches a file of its own.
+// advice), so that a replay never touches a file of its own. Their words are shown as text
+// (shown_text.hpp): a recording is a stranger's file.
 #pragma once
 
 #include <deque>

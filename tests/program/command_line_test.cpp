@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/version.hpp"
+#include "support/console_width.hpp"
 #include "support/run_binary.hpp"
 
 namespace kestrune::testing {
@@ -30,7 +31,7 @@ BinaryRun run_with_arguments(const std::vector<std::string>& arguments) {
     EXPECT_EQ(run.out.find("Your choice: "), std::string::npos) << "the game started";
     for (const std::string* text : {&run.out, &run.err}) {
         std::istringstream lines(*text);
-        for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(columns(line), console_columns) << line;
     }
     std::set<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
@@ -61,6 +62,12 @@ TEST(CommandLineEndToEnd, HelpAndVersionAnswerOnStandardOutput) {
     EXPECT_EQ(version_run.out, "kestrune " + std::string(version) + "\n");
 }
 
+std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
 TEST(CommandLineEndToEnd, AnyOtherArgumentIsRefusedInOneLine) {
     struct Refusal {
         std::vector<std::string> arguments;
@@ -78,14 +85,21 @@ TEST(CommandLineEndToEnd, AnyOtherArgumentIsRefusedInOneLine) {
         {{"--help", "extra"}, "extra"},
         {{"--version", "--help"}, "--help"},
         {{"-h", "-h"}, "-h"},
-        // Bytes that a terminal would act on are not repeated; printable ASCII runs from ' ' to '~'.
-        {{"\x1b[2J\x07"}, "?[2J?"},
-        {{"\x1f \x7e\x7f"}, "? ~?"},
+        // Characters that a terminal would act on are written visibly, never repeated: C0, DEL,
+        // the C1 range (U+009B is an escape sequence's start) and a mark that reorders the line.
+        {{"\x1b[2J\x07"}, "\\e[2J\\x07"},
+        {{"\x1f \x7e\x7f"}, "\\x1f ~\\x7f"},
+        {{"\xc2\x9b"
+          "2J\xe2\x80\xae!"},
+         "\\u009b2J\\u202e!"},
         // Arguments arrive in UTF-8 on every system (on Windows too, where main would get the ANSI
-        // code page): each byte of a letter outside ASCII is one '?'.
-        {{"Łódź"}, "????d??"},
-        // A long argument is cut so that the line fits 80 columns.
+        // code page), and are named in their own script.
+        {{"Łódź"}, "Łódź"},
+        // A long argument is cut so that the line fits 80 columns: by the columns it takes, a
+        // wide character two, and never inside a character or an escape.
         {{std::string(200, 'x')}, std::string(22, 'x') + "..."},
+        {{repeated("字", 30)}, repeated("字", 11) + "..."},
+        {{repeated("\x07", 30)}, repeated("\\x07", 5) + "..."},
     };
     for (const Refusal& refusal : refusals) {
         const BinaryRun run = run_with_arguments(refusal.arguments);

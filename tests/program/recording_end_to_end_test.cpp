@@ -12,6 +12,7 @@
 #include "program/replay.hpp"
 #include "record/reader.hpp"
 #include "record/writer.hpp"
+#include "support/console_width.hpp"
 #include "support/recorded_game.hpp"
 #include "support/run_binary.hpp"
 
@@ -23,7 +24,7 @@ const std::string answers = "6\n2\n2\n3\n2\n4\n1\n4\n5\n3\n5\n0\n1\n2\n3\n3\n7\n
 
 void expect_lines_within_80_columns(const std::string& text) {
     std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(columns(line), console_columns) << line;
 }
 
 TEST(RecordingEndToEnd, ARecordedGamePlaysAsWithoutItAndReplaysHereAndInTheGame) {

@@ -14,6 +14,7 @@
 #include "program/replay_views.hpp"
 #include "record/reader.hpp"
 #include "record/writer.hpp"
+#include "support/console_width.hpp"
 #include "support/recorded_game.hpp"
 #include "support/run_binary.hpp"
 
@@ -140,7 +141,7 @@ TEST(Replay, TheFirstDepartureNamesItsAnswerAndShowsTheScreen) {
             << outcome.verdict;
         EXPECT_NE(outcome.verdict.find(c.screen), std::string::npos) << outcome.verdict;
         std::istringstream lines(outcome.verdict);
-        for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(columns(line), console_columns) << line;
     }
 }
 

@@ -4,19 +4,28 @@
 
 #include <algorithm>
 
+#include "core/utf8_text.hpp"
+
 namespace kestrune::testing {
 
 namespace {
 
 constexpr std::string_view clear_sequence = "\x1b[H\x1b[2J\x1b[3J";
 
-std::size_t next_column(std::size_t column, char c) { return c == '\t' ? (column / 8 + 1) * 8 : column + 1; }
+// The column after the character at the start of `text`, and its length in bytes: a tab reaches
+// the next multiple of eight, the rest take their display columns.
+std::size_t next_column(std::size_t column, std::string_view text, std::size_t& length) {
+    length = std::max<std::size_t>(first_character(text).length, 1);
+    if (text[0] == '\t') return (column / 8 + 1) * 8;
+    return column + display_columns(text.substr(0, length));
+}
 
 }  // namespace
 
 std::size_t columns(std::string_view line) {
     std::size_t column = 0;
-    for (const char c : line) column = next_column(column, c);
+    for (std::size_t at = 0, length = 0; at < line.size(); at += length)
+        column = next_column(column, line.substr(at), length);
     return column;
 }
 
@@ -32,8 +41,9 @@ std::vector<WideLine> lines_wider_than(std::string_view text, std::size_t width)
         if (widest > width) wide.push_back({number, widest, std::string(text.substr(start, end - start))});
         column = widest = 0;
     };
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0, length = 1; i < text.size(); i += length) {
         const char c = text[i];
+        length = 1;
         if (c == '\n' || c == '\f') {
             end_line(i);
             if (c == '\n') ++number;
@@ -45,7 +55,7 @@ std::vector<WideLine> lines_wider_than(std::string_view text, std::size_t width)
         } else if (c == '\r') {
             column = 0;
         } else {
-            column = next_column(column, c);
+            column = next_column(column, text.substr(i), length);
             widest = std::max(widest, column);
         }
     }

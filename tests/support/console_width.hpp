@@ -13,7 +13,8 @@ namespace kestrune::testing {
 // The width of every console the game is played in.
 constexpr std::size_t console_columns = 80;
 
-// The columns one line takes: a tab reaches the next multiple of eight.
+// The columns one line takes on a terminal: a tab reaches the next multiple of eight, a wide
+// character takes two and a combining mark none (core/utf8_text.hpp).
 std::size_t columns(std::string_view line);
 
 struct WideLine {
