@@ -3,17 +3,20 @@
 # Records the games of tests/recordings anew after a change to the rules made on purpose: each
 # recording of recordings.list is played again by the game of build/test from the same seed, save
 # and answers (kestrune --replay OLD --record NEW), and replaced with its new transcript beside it.
-# `git diff tests/recordings` then shows a reviewer what the change does to every game.
+# `git diff tests/recordings` then shows a reviewer what the change does to every game. With no
+# name, the hostile recordings of tests/recordings/hostile are made anew too.
 # Usage: tools/rerecord.sh [NAME...]   (every listed recording when no name is given)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 folder="$root/tests/recordings"
 "$root/tools/install-deps.sh" --tests
-(cd "$root" && cmake --preset test >/dev/null && cmake --build --preset test --target kestrune >/dev/null)
+(cd "$root" && cmake --preset test >/dev/null &&
+    cmake --build --preset test --target kestrune kestrune_with_faults >/dev/null)
 game="$root/build/test/kestrune"
 
 if [ "$#" -eq 0 ]; then
     set -- $(grep -v -e '^#' -e '^$' "$folder/recordings.list")
+    python3 "$root/tools/hostile-recordings.py" "$root/build/test"
 fi
 new=$(mktemp -d)
 trap 'rm -rf "$new"' EXIT

@@ -24,6 +24,7 @@ kestruneShared.storageFailure;
 kestruneShared.playRecorded;
 kestruneShared.readRecording;
 kestruneShared.replay;
+kestruneShared.shownName;
 kestruneShared.readSave;
 kestruneShared.savedInStorage;
 kestruneShared.keptCopies;

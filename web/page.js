@@ -655,9 +655,10 @@ byId('download-recording').addEventListener('click', () => {
   download(bytes, 'Kestrune.rec', 'text/plain;charset=utf-8');
 });
 
-// Replays the recording `bytes`; resolves to the game's status (0 it matched, 1 it departed, 2 it
-// is not a recording this game reads), the transcript and the verdict.
-async function replayRecording(bytes) {
+// Replays the recording `bytes` from the file `name`; resolves to the game's status (0 it matched,
+// 1 it departed, 2 it is not a recording this game reads), the transcript, the verdict, and the
+// file's name as the game shows a name: a stranger's file may be named to confuse.
+async function replayRecording(bytes, name) {
   const written = ['', ''];
   const decoders = [new TextDecoder(), new TextDecoder()];
   const module = await makeModule({
@@ -671,7 +672,7 @@ async function replayRecording(bytes) {
   const status = module.replay(bytes);
   // The module hands over what the replay wrote in a microtask that it queued before this one.
   await null;
-  return { status, transcript: written[0], verdict: written[1] };
+  return { status, transcript: written[0], verdict: written[1], name: module.shownName(name) };
 }
 
 // How long a replayed screen stays, as on a terminal at speed 1: a moment, and more for each line.
@@ -681,9 +682,9 @@ let replay = null;
 
 async function showReplay(file) {
   if (replay) clearTimeout(replay.timer);
-  const outcome = await replayRecording(new Uint8Array(await file.arrayBuffer()));
+  const outcome = await replayRecording(new Uint8Array(await file.arrayBuffer()), file.name);
   replay = { ...outcome, screens: transcriptScreens(outcome.transcript), shown: 0, timer: 0 };
-  replayHeading.textContent = `Replay of ${file.name}`;
+  replayHeading.textContent = `Replay of ${outcome.name}`;
   replayVerdict.textContent = '';
   delete replayPanel.dataset.status;
   replayScreens.replaceChildren();

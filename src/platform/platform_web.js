@@ -203,6 +203,8 @@ Module.readRecording = (path) => (FS.analyzePath(path).exists ? FS.readFile(path
 
 Module.replay = (bytes) => ccall('kestrune_replay', 'number', ['array', 'number'], [bytes, bytes.length]);
 
+Module.shownName = (name) => ccall('kestrune_shown_name', 'string', ['string'], [name]);
+
 Module.readSave = () =>
   kestruneUnkeptSave || (FS.analyzePath(kestruneSaveFile).exists ? FS.readFile(kestruneSaveFile) : null);
 

@@ -43,6 +43,8 @@ Options:
                  is twice as fast, Space shows the next screen, + and -
                  change the speed and q stops; piped, it writes a transcript.
                  With --record NEW, the recording is made anew in NEW.
+                 What a recording holds is shown as text, never obeyed, so
+                 a recording from anyone is safe to replay.
 
 Exit status:
   0  the game was saved and ended, or this help or the version was printed,
@@ -52,8 +54,9 @@ Exit status:
      is running in this folder or with this save; a replay departed from
      its recording
   2  an argument the game does not know; a recording that is missing,
-     unreadable, not a recording or of a newer format; a FILE to record
-     that exists already or cannot be made
+     unreadable, not a regular file, not a recording or of a newer format;
+     a FILE to record that exists already, is a name of the save's files
+     (Kestrune.sav, its copies and temporary files) or cannot be made
 )";
 
 // The slowest and the fastest replay on a terminal.

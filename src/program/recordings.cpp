@@ -88,12 +88,17 @@ std::string shown_name(std::string_view name) {
 int play_and_record(const std::string& path, platform::Console& console) {
     std::unique_ptr<platform::NewFile> file = new_recording_file(path, console);
     if (!file) return 2;
+    return play_recorded(std::move(file), path, console, platform::system_store());
+}
+
+int play_recorded(std::unique_ptr<platform::NewFile> file, const std::string& path, platform::Console& console,
+                  platform::SaveStore& store) {
     record::RecordingFile sink(std::move(file), record::recording_header(version, console.behaviour()));
     record::Recorder recorder;
     recorder.add(sink);
     record::RecordingConsole recording(console, recorder);
-    record::RecordingStore store(platform::system_store(), recorder);
-    const int status = run_game(recording, store, save_in_working_folder(), std::nullopt,
+    record::RecordingStore recording_store(store, recorder);
+    const int status = run_game(recording, recording_store, save_in_working_folder(), std::nullopt,
                                 [&recorder](std::uint32_t seed) { recorder.event(record::Seed{seed}); });
     recorder.finish(status);
     report_write_failure(sink, path, console);

@@ -5,11 +5,14 @@
 // --record NEW records it anew.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/console.hpp"
+#include "platform/recording_files.hpp"
+#include "platform/save_store.hpp"
 
 namespace kestrune {
 
@@ -18,6 +21,10 @@ namespace kestrune {
 // plays on `console`, through a console that records it; what goes wrong with FILE is reported
 // there too.
 int play_and_record(const std::string& path, platform::Console& console);
+
+// The same game on `console` and `store`, recorded into `file`, which `path` names in messages.
+int play_recorded(std::unique_ptr<platform::NewFile> file, const std::string& path, platform::Console& console,
+                  platform::SaveStore& store);
 
 // The exit status: 0 when the game did all the recording holds, 1 when it departed, 2 when FILE
 // is missing, unreadable, not a recording or of a newer format, or NEW cannot be created. The

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The browser page's entries of recordings, beside main: a game recorded into a file of the
-// module's memory, which the page reads for "Download recording" at any time, and the replay of
-// a recording the page was given, which touches no file. kestrune_link_for_browser links it into
+// module's memory, which the page reads for "Download recording" at any time, the replay of a
+// recording the page was given, which touches no file, and the name of that file as a message
+// shows it. kestrune_link_for_browser links it into
 // each browser build of the game and exports both.
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -36,4 +38,12 @@ extern "C" int kestrune_replay(const char* bytes, int size) {
     page.flush();
     kestrune::Message(page) << outcome.verdict;
     return outcome.status;
+}
+
+// The name of a file the page was given, as the game's messages show a name: what is not
+// printable written visibly, cut by the columns it takes. Valid until the next call.
+extern "C" const char* kestrune_shown_name(const char* name) {
+    static std::string shown;
+    shown = kestrune::shown_name(name);
+    return shown.c_str();
 }

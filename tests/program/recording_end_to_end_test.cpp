@@ -3,12 +3,15 @@
 // the replays in this process are native: a recording made on either replays on the other.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "platform/memory_store.hpp"
+#include "platform/scripted_console.hpp"
+#include "program/recordings.hpp"
 #include "program/replay.hpp"
 #include "record/reader.hpp"
 #include "record/writer.hpp"
@@ -74,6 +77,74 @@ TEST(RecordingEndToEnd, ARecordingMadeHereReplaysInTheGame) {
     EXPECT_EQ(game_files(directory), std::vector<std::string>{"game.rec"});
 }
 
+// A recording file kept in memory, which a test reads at any instant.
+class FileInMemory final : public platform::NewFile {
+public:
+    explicit FileInMemory(std::string& text) : text_(text) {}
+    std::string write(std::string_view bytes) override {
+        text_ += bytes;
+        return {};
+    }
+
+private:
+    std::string& text_;
+};
+
+// A terminal whose player could kill the game at any instant: at each piece of text the game
+// shows, it notes when the recording does not yet hold every answer and key the game was given.
+class KillableConsole final : public platform::Console {
+public:
+    KillableConsole(const std::vector<std::string>& pieces, const std::string& recording)
+        : scripted_({true, true, true}), recording_(recording) {
+        for (const std::string& piece : pieces) scripted_.type(piece);
+    }
+
+    std::vector<std::string> lost;  // the inputs a kill would have lost, with what was being shown
+
+    platform::ConsoleBehaviour behaviour() const override { return scripted_.behaviour(); }
+    void prepare() override {}
+    void restore() override {}
+    std::size_t read(char* buffer, std::size_t capacity) override {
+        const std::size_t count = scripted_.read(buffer, capacity);
+        if (count > 0) ++given_;
+        return count;
+    }
+    std::string input_failure() const override { return {}; }
+    bool write(std::string_view text) override {
+        const std::string last = given_ == 0 ? "" : std::to_string(given_) + " ";
+        if (given_ > 0 && recording_.find("\nanswer " + last) == std::string::npos &&
+            recording_.find("\nkey " + last) == std::string::npos)
+            lost.push_back("input " + std::to_string(given_) + " before " + std::string(text.substr(0, 40)));
+        return scripted_.write(text);
+    }
+    bool flush() override { return scripted_.flush(); }
+    std::string output_failure() const override { return {}; }
+    void report(std::string_view message) override { scripted_.report(message); }
+    std::optional<std::string> wait_for_key() override {
+        std::optional<std::string> key = scripted_.wait_for_key();
+        if (key) ++given_;
+        return key;
+    }
+    std::optional<std::string> key_within(int /*milliseconds*/) override { return std::nullopt; }
+    void hold_window_before_exit() override {}
+
+private:
+    platform::ScriptedConsole scripted_;
+    const std::string& recording_;
+    int given_ = 0;
+};
+
+// Each answer and key is written to the recording before the game shows what it does with it, so
+// that a game killed at any instant keeps every answer whose effect the player saw.
+TEST(Recording, AnAnswerReachesTheFileBeforeItsScreen) {
+    std::string recording;
+    KillableConsole console({" ", "6\n", "6\n", "0\n", " ", "7\n", " "}, recording);
+    platform::MemoryStore store;
+    EXPECT_EQ(play_recorded(std::make_unique<FileInMemory>(recording), "game.rec", console, store), 0);
+    EXPECT_EQ(console.lost, std::vector<std::string>{});
+    EXPECT_NE(recording.find("\nkey 7 \" \"\n"), std::string::npos) << recording;
+}
+
 TEST(RecordingEndToEnd, AReplayThatDepartsEndsWithStatusOne) {
     ScratchDirectory directory;
     std::string text = record::recording_text(record_answers("6\n1\n3\n7\n"));
@@ -125,6 +196,63 @@ TEST(RecordingEndToEnd, FilesThatCannotBeUsedAreRefusedWithStatusTwo) {
         expect_lines_within_80_columns(run.err);
         EXPECT_EQ(directory.read("there.rec"), "something else\n");
         EXPECT_EQ(game_files(directory), (std::vector<std::string>{"folder", "good.rec", "newer.rec", "there.rec"}));
+    }
+}
+
+// The save's own names, however a path spells them, are never a recording's: the save would read
+// the recording as a save that did not load, or a save would replace it.
+TEST(RecordingEndToEnd, TheSavesNamesAreRefusedHoweverTheyAreSpelled) {
+    ScratchDirectory directory;
+    const std::string folder = directory.path().filename().string();
+    std::filesystem::create_directory(directory.path() / "sub");
+    const std::vector<std::string> names = {
+        "Kestrune.sav",
+        "./Kestrune.sav.bad",
+        "Kestrune.sav.bad.3",
+        "Kestrune.sav.tmp",
+        "Kestrune.sav.tmp-abcdefghijkl",
+        "KESTRUNE.SAV.TMP-ABCDEFGHIJKL",
+        "kestrune.sav.BAD.12",
+        "Kestrune.lock",
+        "sub/../Kestrune.sav.bad.2",
+        "../" + folder + "/Kestrune.sav",
+        (directory.path() / "Kestrune.sav.bad").string(),
+    };
+    for (const bool save_there : {false, true}) {
+        if (save_there) directory.write("Kestrune.sav", "an old save");
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            const BinaryRun run = run_game_binary(directory, "7\n", {"--record", name});
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_NE(run.err.find(":\nthat name belongs to the save, Kestrune.sav.\n"), std::string::npos) << run.err;
+            expect_lines_within_80_columns(run.err);
+            const std::vector<std::string> left =
+                save_there ? std::vector<std::string>{"Kestrune.sav", "sub"} : std::vector<std::string>{"sub"};
+            EXPECT_EQ(game_files(directory), left);
+        }
+    }
+    // Names that only resemble the save's are recordings like any other.
+    for (const std::string name : {"Kestrune.sav.rec", "Kestrune.sav.bad.0", "sub/Kestrune.sav"}) {
+        SCOPED_TRACE(name);
+        const BinaryRun run = run_game_binary(directory, "7\n", {"--record", name});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(directory.read(name)) << name;
+    }
+}
+
+// The slowest and the fastest replay are allowed, and nothing beyond them.
+TEST(RecordingEndToEnd, AReplaysSpeedRunsFromATenthToAHundred) {
+    ScratchDirectory directory;
+    directory.write("good.rec", record::recording_text(record_answers("7\n")));
+    for (const std::string speed : {"0.1", "100", "1e2"}) {
+        const BinaryRun run = run_game_binary(directory, "", {"--replay", "good.rec", speed});
+        EXPECT_EQ(run.status, 0) << speed << ": " << run.err;
+    }
+    for (const std::string speed : {"0.099", "100.01", "-1", "nan"}) {
+        const BinaryRun run = run_game_binary(directory, "", {"--replay", "good.rec", speed});
+        EXPECT_EQ(run.status, 2) << speed;
+        EXPECT_EQ(run.err, "kestrune: unexpected argument \"" + speed + "\" (see kestrune --help)\n");
     }
 }
 

@@ -28,6 +28,14 @@ TEST(Quoting, TextStaysReadableAndEveryOtherByteIsEscaped) {
         {"\xc0\xaf", R"("\xc0\xaf")"},
         {"\xed\xa0\x80", R"("\xed\xa0\x80")"},
         {"\xf4\x90\x80\x80", R"("\xf4\x90\x80\x80")"},
+        // So does a well-formed character that a terminal obeys or that reorders the line: the C1
+        // range, whose U+009B starts an escape sequence, and a right-to-left override.
+        {"\xc2\x9b"
+         "2J \xc2\x80\xc2\x9f\xc2\xa0",
+         "\"\\xc2\\x9b2J \\xc2\\x80\\xc2\\x9f\xc2\xa0\""},
+        {"a\xe2\x80\xae"
+         "b",
+         R"("a\xe2\x80\xaeb")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written);

@@ -102,6 +102,16 @@ TEST(RecordingReader, WhatTheGameWouldNotWriteIsRefusedByLine) {
         {"kestrune-recording 1 extra\n", 1},
         {"Kestrune.sav\n", 1},
         {"kestrune-recording 2\ngame \"2.0\"\n", 1, true},
+        {"kestrune-recording 99999999999999999999\n", 1, true},
+        // Each of these would be read but for one check; the rest of the file is a recording's.
+        {"kestrune-recording 0\n" + header.substr(header.find('\n') + 1), 1},
+        {"kestrune-recording -1\n" + header.substr(header.find('\n') + 1), 1},
+        {"kestrune-recording 1\ngame \"0.9\"\nconsole output=piped clears=escapes pauses=go-on\n", 3},
+        {header + "answer 1z \"\\t3\"\n", 4},
+        {header + "seed 3295769780junk\n", 4},
+        {header + "answer 0 \"7\"\n", 4},
+        {header + "key 0 \" \"\n", 4},
+        {header + "answer 1 \"7\"\nanswer 1 \"7\"\n", 5},
         {"kestrune-recording 1\n", 1},
         {"kestrune-recording 1\ngame \"0.9\"\nscreen 00000000\n", 3},
         {"kestrune-recording 1\ngame 0.9\n", 2},
@@ -137,6 +147,24 @@ TEST(RecordingReader, WhatTheGameWouldNotWriteIsRefusedByLine) {
         EXPECT_EQ(std::get<record::ReadError>(read).line, c.line);
         EXPECT_EQ(std::get<record::ReadError>(read).newer_format, c.newer);
     }
+}
+
+TEST(RecordingReader, AVersionOfAnySizeAboveThisGamesIsANewerFormat) {
+    const auto read = record::read_recording("kestrune-recording 99999999999\ngame \"9.0\"\n");
+    ASSERT_TRUE(std::holds_alternative<record::ReadError>(read));
+    EXPECT_EQ(std::get<record::ReadError>(read).reason,
+              "made by a newer Kestrune, in format 99999999999; this one reads format 1");
+    const auto longest = record::read_recording("kestrune-recording " + std::string(5000, '7') + "\n");
+    EXPECT_EQ(std::get<record::ReadError>(longest).reason,
+              "made by a newer Kestrune, in format " + std::string(20, '7') + "...; this one reads format 1");
+}
+
+// Some editors begin a UTF-8 file with a byte-order mark; it is not part of the first line.
+TEST(RecordingReader, AByteOrderMarkAtTheStartIsSkipped) {
+    const auto read = record::read_recording("\xef\xbb\xbf" + header + "screen 00000000\n");
+    ASSERT_TRUE(std::holds_alternative<record::Recording>(read));
+    EXPECT_EQ(std::get<record::Recording>(read).events.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<record::ReadError>(record::read_recording(header + "\xef\xbb\xbf# x\n")));
 }
 
 TEST(RecordingReader, CommentsAndEmptyLinesAreSkipped) {

@@ -174,6 +174,42 @@ test(`${engine}: recordings of the native game replay in the page as they replay
   assert.equal((await screen(page))[0], 'Save file checksum incorrect, or no save file found. Character reset.');
 });
 
+// Characters that a terminal or a page would obey rather than show: C0 but the line feed, DEL, the
+// C1 range and the marks that reorder a line.
+const isControlCharacter = (code) =>
+  (code < 0x20 && code !== 0x0a) || (code >= 0x7f && code <= 0x9f) || [0x61c, 0x200e, 0x200f].includes(code) ||
+  (code >= 0x2028 && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069);
+const controlCharactersIn = (text) => [...text].filter((character) => isControlCharacter(character.codePointAt(0)));
+
+test(`${engine}: a stranger's recordings are shown as text on the page, as natively`, async (t) => {
+  const page = await (await openBrowser(t)).newPage();
+  await openGame(page, address);
+  const folder = scratchDirectory(t);
+  const hostile = path.join(root, 'tests/recordings/hostile');
+  const listed = fs
+    .readFileSync(path.join(hostile, 'hostile.list'), 'utf8')
+    .split('\n')
+    .filter((line) => line !== '' && !line.startsWith('#'))
+    .map((line) => line.split(' '));
+  assert.ok(listed.length > 0);
+  for (const [name, status] of listed) {
+    const file = `${name}.rec`;
+    const bytes = fs.readFileSync(path.join(hostile, file), 'latin1');
+    fs.writeFileSync(path.join(folder, file), bytes, 'latin1');
+    const native = runNative(nativeGame, ['--replay', file], folder, '');
+    assert.equal(native.status, Number(status), name);
+    const replayed = await replayOnPage(page, file, bytes);
+    assert.equal(replayed.status, native.status, name);
+    assert.equal(replayed.verdict, pageVerdict(native.err, file), name);
+    assert.deepEqual(replayed.screens, screensOf(native.out), name);
+    const shown = await page.$eval('#replay', (panel) => panel.textContent);
+    assert.deepEqual(controlCharactersIn(shown), [], name);
+  }
+  // A file named to confuse is named as the game names a file.
+  await replayOnPage(page, '\u202ecer.rec\u001b[2J', fs.readFileSync(path.join(hostile, 'terminal-escapes.rec'), 'latin1'));
+  assert.equal(await page.$eval('#replay-heading', (heading) => heading.textContent), 'Replay of \\u202ecer.rec\\e[2J');
+});
+
 test(`${engine}: the page's recording replays natively, during the game and after it; a malformed one is refused`, async (t) => {
   const page = await (await openBrowser(t)).newPage();
   await openGame(page, address);
