@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -271,6 +272,32 @@ TEST(Terminal, ARecordingKeepsTheKeysAndReplays) {
     ASSERT_TRUE(std::holds_alternative<record::Recording>(read)) << recording;
     const ReplayOutcome outcome = replay(std::get<record::Recording>(read));
     EXPECT_EQ(outcome.status, 0) << outcome.verdict;
+}
+
+// A stranger's recording whose store words try to drive the terminal: on a real terminal they are
+// shown as text, and the terminal is put back as a shell expects it before the verdict.
+TEST(Terminal, AStrangersRecordingCannotDriveTheTerminal) {
+    ScratchDirectory directory;
+    std::ifstream hostile(std::string(KESTRUNE_RECORDINGS) + "/hostile/terminal-escapes.rec", std::ios::binary);
+    std::ostringstream recording;
+    recording << hostile.rdbuf();
+    directory.write("hostile.rec", recording.str());
+    PseudoTerminalGame shell(directory.path().string(), "xterm", 0, Started::from_shell);
+    ASSERT_TRUE(shell.read_until("shell> "));
+    shell.type("\"$KESTRUNE\" --replay hostile.rec 100; echo status-$?\n");
+    ASSERT_TRUE(shell.read_until("status-0", std::chrono::seconds(20))) << shell.output();
+    const std::string& shown = shell.output();
+    EXPECT_NE(shown.find("\\e]0;owned\\x07"), std::string::npos) << shown;
+    for (const std::string obeyed : {"\x1b]", "\x1b[?1049h", "\x1b[6n", "\x1b[8m", "\xc2\x9b", "\x07", "\xe2\x80\xae"})
+        EXPECT_EQ(shown.find(obeyed), std::string::npos) << obeyed;
+    const std::size_t verdict = shown.find("kestrune: the replay matched all");
+    ASSERT_NE(verdict, std::string::npos) << shown;
+    EXPECT_NE(shown.rfind("\x1b"
+                          "7\x1b[?1049l\x1b[0m\x1b[?25h",
+                          verdict),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shell.settings_now(), shell.settings_before());
 }
 
 }  // namespace
