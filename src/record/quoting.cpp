@@ -13,26 +13,6 @@ namespace {
 
 constexpr std::string_view hex_digits = "0123456789abcdef";
 
-// The escape for a byte that does not stand for itself.
-std::string escaped(unsigned char byte) {
-    switch (byte) {
-        case '"':
-            return "\\\"";
-        case '\\':
-            return "\\\\";
-        case '\n':
-            return "\\n";
-        case '\r':
-            return "\\r";
-        case '\t':
-            return "\\t";
-        case 0x1b:
-            return "\\e";
-        default:
-            return std::string("\\x") + hex_digits[byte >> 4] + hex_digits[byte & 0xf];
-    }
-}
-
 int hex_value(char c) {
     const std::size_t at = hex_digits.find(c);
     return at == std::string_view::npos ? -1 : static_cast<int>(at);
@@ -56,11 +36,31 @@ std::optional<char> unescaped(std::string_view line, std::size_t& at) {
 
 }  // namespace
 
+std::string escaped_byte(unsigned char byte) {
+    switch (byte) {
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        case '\t':
+            return "\\t";
+        case 0x1b:
+            return "\\e";
+        default:
+            return std::string("\\x") + hex_digits[byte >> 4] + hex_digits[byte & 0xf];
+    }
+}
+
 std::string quoted(std::string_view bytes) {
     std::string text = "\"";
     while (!bytes.empty()) {
         const Utf8Character character = first_character(bytes);
-        if (character.length > 0 && is_printable(character.code) && character.code != '"' && character.code != '\\') {
+        if (character.code == '"' || character.code == '\\') {
+            text += {'\\', static_cast<char>(character.code)};
+            bytes.remove_prefix(1);
+            continue;
+        }
+        if (character.length > 0 && is_printable(character.code)) {
             text += bytes.substr(0, character.length);
             bytes.remove_prefix(character.length);
             continue;
@@ -68,7 +68,7 @@ std::string quoted(std::string_view bytes) {
         // A control character of more than one byte (U+009B, the two-byte form of an escape
         // sequence's start) is escaped byte by byte, so that no terminal obeys it.
         const std::size_t length = std::max<std::size_t>(character.length, 1);
-        for (std::size_t i = 0; i < length; ++i) text += escaped(static_cast<unsigned char>(bytes[i]));
+        for (std::size_t i = 0; i < length; ++i) text += escaped_byte(static_cast<unsigned char>(bytes[i]));
         bytes.remove_prefix(length);
     }
     return text + "\"";

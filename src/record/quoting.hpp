@@ -14,6 +14,9 @@ namespace kestrune::record {
 
 std::string quoted(std::string_view bytes);
 
+// How a byte that does not stand for itself is written: \n, \r, \t, \e (escape) or \xHH.
+std::string escaped_byte(unsigned char byte);
+
 // Reads the quoted text that starts at `at` in `line` and moves `at` past its closing quote;
 // nothing when there is none there, or when it is not written as quoted() writes it.
 std::optional<std::string> unquote(std::string_view line, std::size_t& at);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/utf8_text.hpp"
+#include "record/quoting.hpp"
 
 namespace kestrune::record {
 
@@ -13,26 +14,11 @@ namespace {
 
 constexpr std::string_view verdict_word = "kestrune";
 
-std::string hex_escape(const char* format, unsigned value) {
-    std::array<char, 12> text{};
-    std::snprintf(text.data(), text.size(), format, value);
+// "\\u" and the four hexadecimal digits of a character of the Basic Multilingual Plane.
+std::string unicode_escape(char32_t code) {
+    std::array<char, 8> text{};
+    std::snprintf(text.data(), text.size(), "\\u%04x", static_cast<unsigned>(code));
     return text.data();
-}
-
-// The visible form of one byte that does not stand for itself.
-std::string escaped_byte(unsigned char byte) {
-    switch (byte) {
-        case '\t':
-            return "\\t";
-        case '\r':
-            return "\\r";
-        case '\n':
-            return "\\n";
-        case 0x1b:
-            return "\\e";
-        default:
-            return hex_escape("\\x%02x", byte);
-    }
 }
 
 // True when the line that starts at `at` begins, after its spaces, with "kestrune" in any case:
@@ -67,7 +53,7 @@ std::string shown_as_text(std::string_view text, LineFeeds line_feeds) {
         } else if (code < 0x80 && (!is_printable(code) || (several_lines && code == '['))) {
             shown += escaped_byte(static_cast<unsigned char>(code));
         } else if (!is_printable(code)) {
-            shown += hex_escape("\\u%04x", static_cast<unsigned>(code));
+            shown += unicode_escape(code);
         } else if (verdict_ahead && code != ' ') {
             shown += escaped_byte(static_cast<unsigned char>(code));
             verdict_ahead = false;
