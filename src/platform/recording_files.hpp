@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,14 +36,25 @@ struct CreatedFile {
 // closed the game's text cannot land in it.
 CreatedFile create_new_file(const std::string& path);
 
-struct WholeFile {
-    std::optional<std::string> contents;  // nothing when it could not be read, or is too big
-    std::string failure;                  // the system's reason why, or why it is too big
+// A file opened to be read, at any place; it is closed with the object.
+class ReadableFile {
+public:
+    virtual ~ReadableFile() = default;
+    // Copies up to `size` bytes from `offset` into `buffer`: how many, 0 at the end; nothing when
+    // they could not be read, with the system's reason in `failure`.
+    virtual std::optional<std::size_t> read_at(std::uint64_t offset, char* buffer, std::size_t size,
+                                               std::string& failure) = 0;
 };
 
-// Reads the file at `path`, of at most `limit` bytes. Anything but a regular file (a folder, a
-// named pipe, a device) is refused at once, without waiting for a writer.
-WholeFile read_whole_file(const std::string& path, std::size_t limit);
+struct OpenedFile {
+    std::unique_ptr<ReadableFile> file;  // null when it could not be opened
+    std::string failure;                 // the system's reason why
+    std::uint64_t size = 0;              // its size when it was opened
+};
+
+// Opens the file at `path` to be read. Anything but a regular file (a folder, a named pipe, a
+// device) is refused at once, without waiting for a writer.
+OpenedFile open_to_read(const std::string& path);
 
 // True when `path` names one of the files that the save at `save` takes: the save itself, its
 // temporary names, its kept copies and the folder's lock file, in the save's folder or in the

@@ -36,6 +36,29 @@ private:
     File file_;
 };
 
+class StdioReader final : public ReadableFile {
+public:
+    explicit StdioReader(File file) : file_(std::move(file)) {}
+
+    std::optional<std::size_t> read_at(std::uint64_t offset, char* buffer, std::size_t size,
+                                       std::string& failure) override {
+        errno = 0;
+        if (std::fseek(file_.get(), static_cast<long>(offset), SEEK_SET) != 0) {
+            failure = std::strerror(errno != 0 ? errno : EIO);
+            return std::nullopt;
+        }
+        const std::size_t got = std::fread(buffer, 1, size, file_.get());
+        if (got == 0 && std::ferror(file_.get()) != 0) {
+            failure = std::strerror(errno != 0 ? errno : EIO);
+            return std::nullopt;
+        }
+        return got;
+    }
+
+private:
+    File file_;
+};
+
 std::filesystem::path folder_of(const std::string& path) {
     const std::string folder = detail::split_path(path).folder;
     return folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
@@ -54,23 +77,16 @@ CreatedFile create_new_file(const std::string& path) {
     return {std::make_unique<StdioFile>(std::move(file)), {}};
 }
 
-WholeFile read_whole_file(const std::string& path, std::size_t limit) {
+OpenedFile open_to_read(const std::string& path) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (error) return {std::nullopt, error.message()};
-    if (std::filesystem::is_directory(status)) return {std::nullopt, "it is a folder"};
-    if (!std::filesystem::is_regular_file(status)) return {std::nullopt, "it is not a regular file"};
-    const File file(std::fopen(path.c_str(), "rb"));
-    if (!file) return {std::nullopt, std::strerror(errno)};
-    std::string contents;
-    char block[1 << 14];
-    errno = 0;
-    for (std::size_t n = 0; (n = std::fread(block, 1, sizeof block, file.get())) > 0;) {
-        contents.append(block, n);
-        if (contents.size() > limit) return {std::nullopt, "it is larger than a recording can be"};
-    }
-    if (std::ferror(file.get()) != 0) return {std::nullopt, std::strerror(errno != 0 ? errno : EIO)};
-    return {std::move(contents), {}};
+    if (error) return {nullptr, error.message()};
+    if (std::filesystem::is_directory(status)) return {nullptr, "it is a folder"};
+    if (!std::filesystem::is_regular_file(status)) return {nullptr, "it is not a regular file"};
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) return {nullptr, std::strerror(errno)};
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return {std::make_unique<StdioReader>(std::move(file)), {}, error ? 0 : static_cast<std::uint64_t>(size)};
 }
 
 // Links are followed as the file system follows them.

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -32,6 +31,26 @@ public:
             bytes.remove_prefix(static_cast<std::size_t>(written));
         }
         return {};
+    }
+
+private:
+    detail::Descriptor fd_;
+};
+
+class DescriptorReader final : public ReadableFile {
+public:
+    explicit DescriptorReader(detail::Descriptor fd) : fd_(std::move(fd)) {}
+
+    std::optional<std::size_t> read_at(std::uint64_t offset, char* buffer, std::size_t size,
+                                       std::string& failure) override {
+        for (;;) {
+            const ssize_t got = pread(fd_.get(), buffer, size, static_cast<off_t>(offset));
+            if (got >= 0) return static_cast<std::size_t>(got);
+            if (errno != EINTR) {
+                failure = std::strerror(errno);
+                return std::nullopt;
+            }
+        }
     }
 
 private:
@@ -66,23 +85,14 @@ CreatedFile create_new_file(const std::string& path) {
 }
 
 // Opened without waiting, so that a named pipe with no writer is refused rather than waited for.
-WholeFile read_whole_file(const std::string& path, std::size_t limit) {
-    const detail::Descriptor fd(detail::open_file(AT_FDCWD, path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
-    if (!fd) return {std::nullopt, std::strerror(errno)};
+OpenedFile open_to_read(const std::string& path) {
+    detail::Descriptor fd(detail::open_file(AT_FDCWD, path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    if (!fd) return {nullptr, std::strerror(errno)};
     struct stat status {};
-    if (fstat(fd.get(), &status) != 0) return {std::nullopt, std::strerror(errno)};
-    if (S_ISDIR(status.st_mode)) return {std::nullopt, "it is a folder"};
-    if (!S_ISREG(status.st_mode)) return {std::nullopt, "it is not a regular file"};
-    std::string contents;
-    std::array<char, 1 << 14> block{};
-    for (;;) {
-        const ssize_t got = detail::system_calls.read(fd.get(), block.data(), block.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return {std::nullopt, std::strerror(errno)};
-        if (got == 0) return {std::move(contents), {}};
-        contents.append(block.data(), static_cast<std::size_t>(got));
-        if (contents.size() > limit) return {std::nullopt, "it is larger than a recording can be"};
-    }
+    if (fstat(fd.get(), &status) != 0) return {nullptr, std::strerror(errno)};
+    if (S_ISDIR(status.st_mode)) return {nullptr, "it is a folder"};
+    if (!S_ISREG(status.st_mode)) return {nullptr, "it is not a regular file"};
+    return {std::make_unique<DescriptorReader>(std::move(fd)), {}, static_cast<std::uint64_t>(status.st_size)};
 }
 
 // The save's folder and name, and where its links lead by the store's own rule: a name in either

@@ -67,6 +67,29 @@ private:
     HANDLE file_;
 };
 
+class WindowsReader final : public ReadableFile {
+public:
+    explicit WindowsReader(HANDLE file) : file_(file) {}
+    ~WindowsReader() override { CloseHandle(file_); }
+    WindowsReader(const WindowsReader&) = delete;
+    WindowsReader& operator=(const WindowsReader&) = delete;
+
+    std::optional<std::size_t> read_at(std::uint64_t offset, char* buffer, std::size_t size,
+                                       std::string& failure) override {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD got = 0;
+        if (ReadFile(file_, buffer, static_cast<DWORD>(size), &got, &at)) return got;
+        if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+        failure = last_reason();
+        return std::nullopt;
+    }
+
+private:
+    HANDLE file_;
+};
+
 // Where a folder is, whatever path names it: its volume and its index there.
 struct FolderIdentity {
     DWORD volume = 0;
@@ -124,32 +147,19 @@ CreatedFile create_new_file(const std::string& path) {
     return {std::make_unique<WindowsFile>(file), {}};
 }
 
-WholeFile read_whole_file(const std::string& path, std::size_t limit) {
+OpenedFile open_to_read(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(wide_name(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return {std::nullopt, "it is a folder"};
+        return {nullptr, "it is a folder"};
     HANDLE file = CreateFileW(wide_name(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {std::nullopt, last_reason()};
+    if (file == INVALID_HANDLE_VALUE) return {nullptr, last_reason()};
+    auto reader = std::make_unique<WindowsReader>(file);
     // A pipe or a device would be read as long as its writer writes.
-    if (GetFileType(file) != FILE_TYPE_DISK) {
-        CloseHandle(file);
-        return {std::nullopt, "it is not a regular file"};
-    }
-    WholeFile whole{std::string(), {}};
-    char block[1 << 14];
-    DWORD n = 0;
-    BOOL read = TRUE;
-    while ((read = ReadFile(file, block, sizeof block, &n, nullptr)) && n > 0) {
-        whole.contents->append(block, n);
-        if (whole.contents->size() > limit) {
-            whole = {std::nullopt, "it is larger than a recording can be"};
-            break;
-        }
-    }
-    if (!read) whole = {std::nullopt, last_reason()};
-    CloseHandle(file);
-    return whole;
+    if (GetFileType(file) != FILE_TYPE_DISK) return {nullptr, "it is not a regular file"};
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size)) return {nullptr, last_reason()};
+    return {std::move(reader), {}, static_cast<std::uint64_t>(size.QuadPart)};
 }
 
 // The save's folder and name, and the file its links lead to, compared as the file system does.

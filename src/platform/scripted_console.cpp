@@ -17,6 +17,7 @@ void ScriptedConsole::type(std::string_view text) {
 void ScriptedConsole::clear_input() {
     pieces_.clear();
     handing_.clear();
+    handed_ = 0;
 }
 
 std::string ScriptedConsole::take_printed() { return std::exchange(printed_, std::string()); }
@@ -24,16 +25,17 @@ std::string ScriptedConsole::take_printed() { return std::exchange(printed_, std
 std::string ScriptedConsole::take_errors() { return std::exchange(reported_, std::string()); }
 
 std::size_t ScriptedConsole::read(char* buffer, std::size_t capacity) {
-    if (handing_.empty()) {
+    if (handed_ == handing_.size()) {
         if (before_read_) before_read_();
         if (pieces_.empty()) return 0;
         handing_ = std::move(pieces_.front());
+        handed_ = 0;
         pieces_.pop_front();
         if (echo_) write(handing_);
     }
-    const std::size_t count = std::min(capacity, handing_.size());
-    std::memcpy(buffer, handing_.data(), count);
-    handing_.erase(0, count);
+    const std::size_t count = std::min(capacity, handing_.size() - handed_);
+    std::memcpy(buffer, handing_.data() + handed_, count);
+    handed_ += count;
     return count;
 }
 
@@ -58,7 +60,7 @@ std::string ScriptedConsole::output_failure() const {
 void ScriptedConsole::report(std::string_view message) {
     if (shown_on_ != nullptr) {
         shown_on_->report(message);
-    } else {
+    } else if (!discard_reports_) {
         reported_ += message;
     }
 }
@@ -66,6 +68,7 @@ void ScriptedConsole::report(std::string_view message) {
 // The key is the start of the next piece: a whole piece when it begins with an escape, which a
 // terminal sends for an arrow or a function key.
 std::optional<std::string> ScriptedConsole::wait_for_key() {
+    if (pieces_.empty() && before_read_) before_read_();
     if (pieces_.empty()) return std::nullopt;
     std::string& next = pieces_.front();
     const std::size_t rest = bytes_after(static_cast<unsigned char>(next[0]));

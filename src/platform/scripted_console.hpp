@@ -27,17 +27,20 @@ public:
     // Forgets the input that the game has not read yet.
     void clear_input();
     // True when the game has received every piece given.
-    bool input_used_up() const { return pieces_.empty() && handing_.empty(); }
+    bool input_used_up() const { return pieces_.empty() && handed_ == handing_.size(); }
     // Shows each piece as the game receives it, as a terminal echoes a line when it is read.
     void echo_input() { echo_ = true; }
-    // Runs `step` each time the game asks for more input, before it receives the next piece: a
-    // test or a benchmark may look at what was shown and type the answer then.
+    // Runs `step` each time the game asks for more input or waits for a key with no piece left,
+    // before it receives the next piece: a test or a benchmark may look at what was shown and type
+    // the answer then, and a replay types the next recorded answer.
     void before_each_read(std::function<void()> step) { before_read_ = std::move(step); }
 
     // Passes what the game shows, and its messages, to `other` instead of keeping them.
     void show_on(Console& other) { shown_on_ = &other; }
     // Keeps nothing of what the game shows, and only counts it; its reports are kept.
     void discard_output() { discard_ = true; }
+    // Keeps none of its reports either.
+    void discard_reports() { discard_reports_ = true; }
     // Everything shown so far (kept), and the same while emptying it; how many bytes were shown.
     const std::string& printed() const { return printed_; }
     std::string take_printed();
@@ -65,11 +68,13 @@ public:
 private:
     ConsoleBehaviour behaviour_;
     std::deque<std::string> pieces_;  // input not yet handed to the game
-    std::string handing_;             // the rest of the piece being handed, when it was too long at once
+    std::string handing_;             // the piece being handed, from `handed_`, when it was too long at once
+    std::size_t handed_ = 0;
     bool echo_ = false;
     std::function<void()> before_read_;
     Console* shown_on_ = nullptr;
     bool discard_ = false;
+    bool discard_reports_ = false;
     std::string printed_;
     std::uint64_t shown_bytes_ = 0;
     std::string reported_;

@@ -13,6 +13,8 @@
 #include "program/message.hpp"
 #include "program/replay.hpp"
 #include "program/replay_views.hpp"
+#include "record/limits.hpp"
+#include "record/lines.hpp"
 #include "record/reader.hpp"
 #include "record/recording_console.hpp"
 #include "record/recording_file.hpp"
@@ -23,9 +25,6 @@
 namespace kestrune {
 
 namespace {
-
-// The largest recording read: a game of millions of answers.
-constexpr std::size_t largest_recording = std::size_t{256} << 20;
 
 // The most columns of a name that an error line repeats.
 constexpr std::size_t shown_name_columns = 25;
@@ -44,26 +43,48 @@ std::unique_ptr<platform::NewFile> new_recording_file(const std::string& path, p
     return std::move(created.file);
 }
 
-// A recording that could not be written to the end; the game went on all the same.
+// A recording that ends before the game did, at a limit of what a recording holds, or that could
+// not be written to the end; the game went on all the same.
 void report_write_failure(const record::RecordingFile& file, const std::string& path, platform::Console& console) {
     if (!file.failure().empty())
         Message(console) << "kestrune: the recording " << shown_name(path) << " could not be written to the end:\n"
                          << file.failure() << ".\n";
+    if (!file.stopped().empty())
+        Message(console) << "kestrune: the recording " << shown_name(path) << " ends after input "
+                         << file.stopped_after() << ":\n"
+                         << file.stopped() << ".\n";
 }
 
-std::optional<record::Recording> read_recording_file(const std::string& path, platform::Console& console) {
-    const platform::WholeFile file = platform::read_whole_file(path, largest_recording);
-    if (!file.contents) {
-        Message(console) << "kestrune: cannot read " << shown_name(path) << ":\n" << file.failure << ".\n";
+void report_refusal(const std::string& path, const record::ReadError& error, platform::Console& console) {
+    Message(console) << "kestrune: " << shown_name(path) << " cannot be replayed:\n"
+                     << "line " << error.line << ": " << error.reason << ".\n";
+}
+
+// The recording at `path`, opened and read through once: nothing after saying why it cannot be
+// replayed.
+struct OpenedRecording {
+    std::unique_ptr<platform::ReadableFile> file;
+    std::unique_ptr<record::BytesOfFile> bytes;
+    record::RecordingSummary summary;
+};
+std::optional<OpenedRecording> open_recording(const std::string& path, platform::Console& console) {
+    platform::OpenedFile opened = platform::open_to_read(path);
+    if (opened.file && opened.size > record::largest_recording)
+        opened = {nullptr,
+                  "it is over the limit of " + record::limit_text(record::largest_recording) + " for a recording"};
+    if (!opened.file) {
+        Message(console) << "kestrune: cannot read " << shown_name(path) << ":\n" << opened.failure << ".\n";
         return std::nullopt;
     }
-    auto read = record::read_recording(*file.contents);
-    if (const auto* error = std::get_if<record::ReadError>(&read)) {
-        Message(console) << "kestrune: " << shown_name(path) << " cannot be replayed:\n"
-                         << "line " << error->line << ": " << error->reason << ".\n";
+    OpenedRecording recording{std::move(opened.file), nullptr, {}};
+    recording.bytes = std::make_unique<record::BytesOfFile>(*recording.file);
+    auto checked = record::check_recording(*recording.bytes);
+    if (const auto* error = std::get_if<record::ReadError>(&checked)) {
+        report_refusal(path, *error, console);
         return std::nullopt;
     }
-    return std::get<record::Recording>(std::move(read));
+    recording.summary = std::get<record::RecordingSummary>(std::move(checked));
+    return recording;
 }
 
 }  // namespace
@@ -107,7 +128,7 @@ int play_recorded(std::unique_ptr<platform::NewFile> file, const std::string& pa
 
 int replay_file(const std::string& path, double speed, const std::optional<std::string>& new_path,
                 platform::Console& console) {
-    const std::optional<record::Recording> recording = read_recording_file(path, console);
+    std::optional<OpenedRecording> recording = open_recording(path, console);
     if (!recording) return 2;
     std::unique_ptr<platform::NewFile> file = new_path ? new_recording_file(*new_path, console) : nullptr;
     if (new_path && !file) return 2;
@@ -122,15 +143,20 @@ int replay_file(const std::string& path, double speed, const std::optional<std::
     console.prepare();
     int status = 0;
     if (new_path) {
-        record::RecordingFile sink(std::move(file), record::recording_header(version, recording->console));
-        record_again(*recording, sink, view);
+        record::RecordingFile sink(std::move(file),
+                                   record::recording_header(version, recording->summary.header.console));
+        const int played = record_again(*recording->bytes, recording->summary, sink, view);
         report_write_failure(sink, *new_path, console);
-        status = sink.failure().empty() ? 0 : 2;
+        status = sink.failure().empty() && played != 2 ? 0 : 2;
     } else {
-        const ReplayOutcome outcome = replay(*recording, view);
+        const ReplayOutcome outcome = replay(*recording->bytes, recording->summary, view);
         if (paced) paced->put_terminal_back();
         console.flush();
-        Message(console) << outcome.verdict;
+        if (outcome.refused) {
+            report_refusal(path, *outcome.refused, console);
+        } else {
+            Message(console) << outcome.verdict;
+        }
         status = outcome.status;
     }
     console.restore();

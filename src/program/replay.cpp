@@ -9,6 +9,7 @@
 #include "platform/scripted_console.hpp"
 #include "program/game.hpp"
 #include "record/quoting.hpp"
+#include "record/reader.hpp"
 #include "record/recording_console.hpp"
 #include "record/recording_store.hpp"
 #include "record/replayed_store.hpp"
@@ -56,31 +57,37 @@ std::string last_screen(const std::string& text) {
     return screen;
 }
 
-// Compares the replayed game's events with the recorded ones, and stops the game's input at the
-// first that departs, at the end of a recording that was cut short, or when the viewer stops.
+// Compares the replayed game's events with the recorded ones, read from the recording as they
+// come, and stops the game's input at the first that departs, at the end of a recording that was
+// cut short, when the game passes a recording's limits, or when the viewer stops.
 class Comparison : public record::Sink {
 public:
-    Comparison(const record::Recording& recording, ReplayView* view, std::function<void()> stop)
-        : recording_(recording), view_(view), stop_(std::move(stop)) {}
+    Comparison(record::RecordingBytes& bytes, const record::RecordingSummary& summary, ReplayView* view,
+               std::function<void()> stop)
+        : recorded_(bytes), complete_(summary.complete), view_(view), stop_(std::move(stop)) {}
 
     void take(const record::Event& event) override {
         if (over_) return;
         if (const auto* screen = std::get_if<record::Screen>(&event)) shown_ = screen->text;
-        if (next_ == recording_.events.size()) {
-            if (record::is_complete(recording_)) {
+        const std::optional<record::Event> recorded = recorded_.next();
+        if (!recorded) {
+            if (recorded_.error()) {
+                refuse(*recorded_.error());
+            } else if (complete_) {
                 depart(event, "this game goes on after the recorded end: it has " + described(event) + ".");
             } else {
                 finish();
             }
             return;
         }
-        const record::Event& recorded = recording_.events[next_];
-        if (!record::same_event(recorded, event)) {
-            depart(event, departure(recorded, event));
+        if (!record::same_event(*recorded, event)) {
+            depart(event, departure(*recorded, event));
             return;
         }
-        ++next_;
-        if (const int number = record::input_number(event); number != 0) last_input_ = event;
+        if (record::input_number(event) != 0) {
+            last_input_ = event;
+            last_input_line_ = recorded_.line();
+        }
         show(event);
         if (view_ != nullptr && view_->stopped()) {
             stopped_ = true;
@@ -92,16 +99,34 @@ public:
         if (view_ != nullptr) view_->flush();
     }
 
+    // A recording that goes on past a screen this game would not record was not made by it; one
+    // cut short there is the trace of a game whose recording ended at that limit.
+    void beyond_limits(int /*input*/, const std::string& reason) override {
+        if (over_) return;
+        if (recorded_.next()) {
+            refuse({last_input_line_, reason, false});
+        } else if (recorded_.error()) {
+            refuse(*recorded_.error());
+        } else {
+            finish();
+        }
+    }
+
     ReplayOutcome outcome() const {
         const std::string inputs = std::to_string(record::input_number(last_input_));
+        if (refused_) return {2, {}, refused_};
         if (departed_)
-            return {1, "kestrune: the replay departs from the recording " + where() + ":\n" + why_ + "\n" +
-                           "This game showed:\n" + last_screen(shown_)};
-        if (stopped_) return {0, "kestrune: the replay was stopped " + where() + "; it matched up to there.\n"};
-        if (next_ < recording_.events.size() || !record::is_complete(recording_))
-            return {0, "kestrune: the replay matched the recording up to its end " + where() +
-                           ",\nwhere the recorded game was cut short.\n"};
-        return {0, "kestrune: the replay matched all " + inputs + " answers and keys of the recording.\n"};
+            return {1,
+                    "kestrune: the replay departs from the recording " + where() + ":\n" + why_ + "\n" +
+                        "This game showed:\n" + last_screen(shown_),
+                    {}};
+        if (stopped_) return {0, "kestrune: the replay was stopped " + where() + "; it matched up to there.\n", {}};
+        if (!complete_)
+            return {0,
+                    "kestrune: the replay matched the recording up to its end " + where() +
+                        ",\nwhere the recorded game was cut short.\n",
+                    {}};
+        return {0, "kestrune: the replay matched all " + inputs + " answers and keys of the recording.\n", {}};
     }
 
 private:
@@ -130,91 +155,126 @@ private:
         finish();
     }
 
+    void refuse(record::ReadError error) {
+        refused_ = std::move(error);
+        finish();
+    }
+
     void finish() {
         over_ = true;
         stop_();
     }
 
-    const record::Recording& recording_;
+    record::EventReader recorded_;
+    bool complete_;
     ReplayView* view_;
     std::function<void()> stop_;
-    std::size_t next_ = 0;
     record::Event last_input_ = record::InputEnded{};
+    std::size_t last_input_line_ = 0;
     std::string shown_;
     std::string why_;
+    std::optional<record::ReadError> refused_;
     bool over_ = false;
     bool departed_ = false;
     bool stopped_ = false;
 };
 
-// The recorded game set up again: its console with the recorded answers and keys typed in advance,
-// its store, its seed. Play runs it with the recorder given.
+// The recorded game set up again: its console, which the recorded answers and keys reach one at
+// a time as the game asks for them, its store, its seed. Play runs it with the recorder given.
 class ReplayedGame {
 public:
-    explicit ReplayedGame(const record::Recording& recording) : recording_(recording), console_(recording.console) {
-        for (const record::Event& event : recording.events) {
-            if (const auto* answer = std::get_if<record::Answer>(&event))
-                console_.type(answer->line + (answer->ended ? "\n" : ""));
-            if (const auto* key = std::get_if<record::Key>(&event)) console_.type(key->bytes);
-        }
-        // The replayed game's own text: the recorder and the view have it already.
+    ReplayedGame(record::RecordingBytes& bytes, const record::RecordingSummary& summary)
+        : summary_(summary), inputs_(bytes), console_(summary.header.console), store_(bytes, summary) {
+        // The replayed game's own text: the recorder and the view have it already. Its messages
+        // are not part of a recording.
         console_.discard_output();
+        console_.discard_reports();
+        console_.before_each_read([this] { type_next_input(); });
     }
 
     // Forgets the answers the game has not taken yet, so that it ends soon.
-    void stop() { console_.clear_input(); }
+    void stop() {
+        stopped_ = true;
+        console_.clear_input();
+    }
 
     int play(record::Recorder& recorder) {
         record::RecordingConsole console(console_, recorder);
-        plan_output_failure(console);
-        record::ReplayedStore replayed(recording_);
-        record::RecordingStore store(replayed, recorder);
-        const int status = run_game(console, store, save_in_working_folder(), recorded_seed(),
+        if (const auto& failed = summary_.output_failed) {
+            const auto shown = std::get<record::OutputFailed>(record::as_shown(failed->failure));
+            console.fail_output_as_recorded(failed->after, shown.offset, shown.reason);
+        }
+        record::RecordingStore store(store_, recorder);
+        // A game that never reached its seed gets one all the same: a replay never reads the clock.
+        const int status = run_game(console, store, save_in_working_folder(), summary_.seed.value_or(0),
                                     [&recorder](std::uint32_t seed) { recorder.event(record::Seed{seed}); });
         recorder.finish(status);
         return status;
     }
 
 private:
-    // A game that never reached its seed gets one all the same: a replay never reads the clock.
-    std::uint32_t recorded_seed() const {
-        for (const record::Event& event : recording_.events)
-            if (const auto* seed = std::get_if<record::Seed>(&event)) return seed->value;
-        return 0;
-    }
-
-    void plan_output_failure(record::RecordingConsole& console) const {
-        int inputs = 0;
-        for (const record::Event& event : recording_.events) {
-            if (record::input_number(event) != 0) ++inputs;
-            if (std::holds_alternative<record::OutputFailed>(event)) {
-                const auto failed = std::get<record::OutputFailed>(record::as_shown(event));
-                return console.fail_output_as_recorded(inputs, failed.offset, failed.reason);
-            }
+    // The next recorded answer or key, as the game asks for input: a line of answers with its line
+    // end, as typed, or a key's bytes.
+    void type_next_input() {
+        if (stopped_ || !console_.input_used_up()) return;
+        for (std::optional<record::Event> event = inputs_.next(); event; event = inputs_.next()) {
+            std::string piece;
+            if (const auto* answer = std::get_if<record::Answer>(&*event))
+                piece = answer->line + (answer->ended ? "\n" : "");
+            if (const auto* key = std::get_if<record::Key>(&*event)) piece = key->bytes;
+            if (piece.empty()) continue;
+            console_.type(piece);
+            return;
         }
     }
 
-    const record::Recording& recording_;
+    const record::RecordingSummary& summary_;
+    record::EventReader inputs_;
     platform::ScriptedConsole console_;
+    record::ReplayedStore store_;
+    bool stopped_ = false;
+};
+
+// The recording's text, in memory, summed up: a recording that tests made in memory is one.
+struct InMemory {
+    explicit InMemory(const record::Recording& recording)
+        : text(record::recording_text(recording)),
+          bytes(text),
+          summary(std::get<record::RecordingSummary>(record::check_recording(bytes))) {}
+    std::string text;
+    record::BytesInMemory bytes;
+    record::RecordingSummary summary;
 };
 
 }  // namespace
 
-ReplayOutcome replay(const record::Recording& recording, ReplayView* view) {
-    ReplayedGame replayed(recording);
-    Comparison comparison(recording, view, [&replayed] { replayed.stop(); });
+ReplayOutcome replay(record::RecordingBytes& bytes, const record::RecordingSummary& summary, ReplayView* view) {
+    ReplayedGame replayed(bytes, summary);
+    Comparison comparison(bytes, summary, view, [&replayed] { replayed.stop(); });
     record::Recorder recorder;
     recorder.add(comparison);
     replayed.play(recorder);
     return comparison.outcome();
 }
 
-int record_again(const record::Recording& recording, record::Sink& recording_sink, ReplayView* view) {
-    ReplayedGame replayed(recording);
+ReplayOutcome replay(const record::Recording& recording, ReplayView* view) {
+    InMemory in_memory(recording);
+    return replay(in_memory.bytes, in_memory.summary, view);
+}
+
+int record_again(record::RecordingBytes& bytes, const record::RecordingSummary& summary, record::Sink& recording_sink,
+                 ReplayView* view) {
+    ReplayedGame replayed(bytes, summary);
     record::Recorder recorder;
     recorder.add(recording_sink);
     if (view != nullptr) recorder.add(*view);
-    return replayed.play(recorder);
+    const int status = replayed.play(recorder);
+    return recorder.beyond_limits() ? 2 : status;
+}
+
+int record_again(const record::Recording& recording, record::Sink& recording_sink, ReplayView* view) {
+    InMemory in_memory(recording);
+    return record_again(in_memory.bytes, in_memory.summary, recording_sink, view);
 }
 
 }  // namespace kestrune

@@ -14,6 +14,8 @@
 #include "program/recordings.hpp"
 #include "program/replay.hpp"
 #include "program/replay_views.hpp"
+#include "record/limits.hpp"
+#include "record/lines.hpp"
 #include "record/reader.hpp"
 
 // Plays one game on the page, as main does, and records it in the file at `path`, which must not
@@ -24,21 +26,30 @@ extern "C" int kestrune_play_recorded(const char* path) {
 
 // Replays the `size` bytes at `bytes`: the transcript goes to standard output, the verdict to
 // standard error. Returns 0 when the game did all the recording holds, 1 where it departed, 2
-// when the bytes are not a recording this game reads.
+// when the bytes are not a recording this game reads or pass its limits. The page's console lets
+// the page run while the transcript is written, so a long replay does not hold the page.
 extern "C" int kestrune_replay(const char* bytes, int size) {
     kestrune::platform::Console& page = kestrune::platform::system_console();
-    const auto read = kestrune::record::read_recording(std::string_view(bytes, static_cast<std::size_t>(size)));
-    if (const auto* error = std::get_if<kestrune::record::ReadError>(&read)) {
-        kestrune::Message(page) << "kestrune: this recording cannot be replayed:\nline " << error->line << ": "
-                                << error->reason << ".\n";
+    const auto refuse = [&page](const kestrune::record::ReadError& error) {
+        kestrune::Message(page) << "kestrune: this recording cannot be replayed:\nline " << error.line << ": "
+                                << error.reason << ".\n";
         return 2;
-    }
+    };
+    kestrune::record::BytesInMemory recording(std::string_view(bytes, static_cast<std::size_t>(size)));
+    const auto checked = kestrune::record::check_recording(recording);
+    if (const auto* error = std::get_if<kestrune::record::ReadError>(&checked)) return refuse(*error);
     kestrune::TranscriptView transcript(page);
-    const kestrune::ReplayOutcome outcome = kestrune::replay(std::get<kestrune::record::Recording>(read), &transcript);
+    const kestrune::ReplayOutcome outcome =
+        kestrune::replay(recording, std::get<kestrune::record::RecordingSummary>(checked), &transcript);
     page.flush();
+    if (outcome.refused) return refuse(*outcome.refused);
     kestrune::Message(page) << outcome.verdict;
     return outcome.status;
 }
+
+// The largest recording that the page may give kestrune_replay: a bigger file is refused before
+// it is read.
+extern "C" double kestrune_largest_recording() { return static_cast<double>(kestrune::record::largest_recording); }
 
 // The name of a file the page was given, as the game's messages show a name: what is not
 // printable written visibly, cut by the columns it takes. Valid until the next call.

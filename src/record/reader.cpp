@@ -2,10 +2,12 @@
 // The parser of recordings: one line at a time, each read word by word.
 #include "record/reader.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <optional>
 
+#include "record/limits.hpp"
 #include "record/quoting.hpp"
 
 namespace kestrune::record {
@@ -59,8 +61,11 @@ private:
 
 constexpr std::string_view utf8_byte_order_mark = "\xef\xbb\xbf";
 
-// The reason a line is refused, or nothing when it was read.
-using Refusal = std::optional<std::string>;
+// A version's digits, cut so that the message keeps within a line.
+std::string shortened(std::string_view digits) {
+    constexpr std::size_t longest = 20;
+    return digits.size() <= longest ? std::string(digits) : std::string(digits.substr(0, longest)) + "...";
+}
 
 std::optional<SavedValues> values(Words& words) {
     SavedValues read{};
@@ -212,107 +217,125 @@ std::optional<platform::ConsoleBehaviour> read_console(std::string_view line) {
     return console;
 }
 
-// Reads recordings line by line, checking the order of their parts.
-class Reader {
-public:
-    // Reads one line; the reason when it is refused.
-    Refusal line(std::string_view line) {
-        if (!format_seen_) return first_line(line);
-        if (line.empty() || line[0] == '#') return std::nullopt;
-        Words words(line);
-        const std::string_view keyword = words.word();
-        const std::string_view rest = line.substr(std::min(line.size(), keyword.size() + 1));
-        if (keyword == "game" || keyword == "console") return header(keyword, rest);
-        if (!console_seen_ || game_.empty()) return "an event before the game's version and its console";
-        if (is_complete(recording_)) return "a line after the end of the game";
-        std::optional<Event> event = read_event(line);
-        if (!event) return "not a line of a recording";
-        if (std::holds_alternative<Answer>(*event) || std::holds_alternative<Key>(*event)) {
-            if (const int number = input_number(*event); number != ++inputs_)
-                return "input " + std::to_string(number) + " where input " + std::to_string(inputs_) + " was due";
-        }
-        recording_.events.push_back(std::move(*event));
-        return std::nullopt;
-    }
-
-    bool newer() const { return newer_; }
-    // The recording, once every line is read.
-    std::variant<Recording, ReadError> result(std::size_t lines) {
-        if (!console_seen_ || game_.empty()) return ReadError{lines, "no game version or console line", false};
-        recording_.game_version = game_;
-        return std::move(recording_);
-    }
-
-private:
-    // The format's version: any number of digits, so that a version too big for an int is still a
-    // newer one, and not a stranger's file.
-    Refusal first_line(std::string_view line) {
-        // A byte-order mark, as some editors put before UTF-8 text, is no part of the line.
-        if (line.substr(0, utf8_byte_order_mark.size()) == utf8_byte_order_mark)
-            line.remove_prefix(utf8_byte_order_mark.size());
-        Words words(line);
-        const bool named = words.word() == "kestrune-recording";
-        std::string_view digits = words.word();
-        if (!named || !words.at_end() || digits.empty() ||
-            digits.find_first_not_of("0123456789") != std::string_view::npos)
-            return "not a Kestrune recording";
-        digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
-        const std::string version = std::to_string(format_version);
-        if (digits.empty()) return "not a Kestrune recording";
-        if (digits.size() > version.size() || (digits.size() == version.size() && digits > version)) {
-            newer_ = true;
-            return "made by a newer Kestrune, in format " + shortened(digits) + "; this one reads format " + version;
-        }
-        format_seen_ = true;
-        recording_.format = std::stoi(std::string(digits));
-        return std::nullopt;
-    }
-
-    // A version's digits, cut so that the message keeps within a line.
-    static std::string shortened(std::string_view digits) {
-        constexpr std::size_t longest = 20;
-        return digits.size() <= longest ? std::string(digits) : std::string(digits.substr(0, longest)) + "...";
-    }
-
-    Refusal header(std::string_view keyword, std::string_view rest) {
-        if (!recording_.events.empty()) return "the " + std::string(keyword) + " line after the first event";
-        if (keyword == "console") {
-            const auto console = read_console(rest);
-            if (!console) return "not a console line";
-            recording_.console = *console;
-            console_seen_ = true;
-            return std::nullopt;
-        }
-        std::size_t at = 0;
-        const auto game = unquote(rest, at);
-        if (!game || game->empty() || at != rest.size()) return "not a game version line";
-        game_ = *game;
-        return std::nullopt;
-    }
-
-    Recording recording_;
-    std::string game_;
-    bool format_seen_ = false;
-    bool console_seen_ = false;
-    bool newer_ = false;
-    int inputs_ = 0;
-};
-
 }  // namespace
 
-std::variant<Recording, ReadError> read_recording(std::string_view text) {
-    Reader reader;
-    std::size_t number = 0;
-    // A last line without its line end was cut short by a kill: it is never read.
-    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (auto refusal = reader.line(line)) return ReadError{++number, std::move(*refusal), reader.newer()};
-        ++number;
+// One line, checked against the order of a recording's parts: the reason when it is refused, and
+// the event it holds in `event`.
+EventReader::Refusal EventReader::line(std::string_view line, std::optional<Event>& event) {
+    if (!format_seen_) return first_line(line);
+    if (line.empty() || line[0] == '#') return std::nullopt;
+    Words words(line);
+    const std::string_view keyword = words.word();
+    const std::string_view rest = line.substr(std::min(line.size(), keyword.size() + 1));
+    if (keyword == "game" || keyword == "console") return header_line(keyword, rest);
+    if (!console_seen_ || header_.game_version.empty()) return "an event before the game's version and its console";
+    if (ended_) return "a line after the end of the game";
+    event = read_event(line);
+    if (!event) return "not a line of a recording";
+    if (std::holds_alternative<Answer>(*event) || std::holds_alternative<Key>(*event)) {
+        const std::size_t typed = std::holds_alternative<Answer>(*event) ? std::get<Answer>(*event).line.size()
+                                                                         : std::get<Key>(*event).bytes.size();
+        if (typed > longest_answer) return "an answer over the limit of " + limit_text(longest_answer);
+        if (const int number = input_number(*event); number != ++inputs_)
+            return "input " + std::to_string(number) + " where input " + std::to_string(inputs_) + " was due";
     }
-    if (number == 0) return ReadError{1, "not a Kestrune recording", false};
-    return reader.result(number);
+    ended_ = std::holds_alternative<End>(*event);
+    events_seen_ = true;
+    return std::nullopt;
+}
+
+std::optional<Event> EventReader::next() {
+    while (!error_) {
+        const std::optional<std::string_view> text = lines_.next();
+        if (!text) {
+            if (!lines_.error().empty()) {
+                error_ = ReadError{lines_.number(), lines_.error(), false};
+            } else if (lines_.number() == 0) {
+                error_ = ReadError{1, "not a Kestrune recording", false};
+            } else if (!console_seen_ || header_.game_version.empty()) {
+                error_ = ReadError{lines_.number(), "no game version or console line", false};
+            }
+            return std::nullopt;
+        }
+        std::optional<Event> event;
+        if (Refusal refusal = line(*text, event)) {
+            error_ = ReadError{lines_.number(), std::move(*refusal), newer_};
+            return std::nullopt;
+        }
+        if (event) return event;
+    }
+    return std::nullopt;
+}
+
+// The format's version: any number of digits, so that a version too big for an int is still a
+// newer one, and not a stranger's file.
+EventReader::Refusal EventReader::first_line(std::string_view line) {
+    // A byte-order mark, as some editors put before UTF-8 text, is no part of the line.
+    if (line.substr(0, utf8_byte_order_mark.size()) == utf8_byte_order_mark)
+        line.remove_prefix(utf8_byte_order_mark.size());
+    Words words(line);
+    const bool named = words.word() == "kestrune-recording";
+    std::string_view digits = words.word();
+    if (!named || !words.at_end() || digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return "not a Kestrune recording";
+    digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+    const std::string version = std::to_string(format_version);
+    if (digits.empty()) return "not a Kestrune recording";
+    if (digits.size() > version.size() || (digits.size() == version.size() && digits > version)) {
+        newer_ = true;
+        return "made by a newer Kestrune, in format " + shortened(digits) + "; this one reads format " + version;
+    }
+    format_seen_ = true;
+    header_.format = std::stoi(std::string(digits));
+    return std::nullopt;
+}
+
+EventReader::Refusal EventReader::header_line(std::string_view keyword, std::string_view rest) {
+    if (events_seen_) return "the " + std::string(keyword) + " line after the first event";
+    if (keyword == "console") {
+        const auto console = read_console(rest);
+        if (!console) return "not a console line";
+        header_.console = *console;
+        console_seen_ = true;
+        return std::nullopt;
+    }
+    std::size_t at = 0;
+    const auto game = unquote(rest, at);
+    if (!game || game->empty() || at != rest.size()) return "not a game version line";
+    header_.game_version = *game;
+    return std::nullopt;
+}
+
+std::variant<RecordingSummary, ReadError> check_recording(RecordingBytes& bytes) {
+    EventReader reader(bytes);
+    RecordingSummary summary;
+    int inputs = 0;
+    for (std::optional<Event> event = reader.next(); event; event = reader.next()) {
+        if (record::input_number(*event) != 0) ++inputs;
+        if (const auto* seed = std::get_if<Seed>(&*event); seed && !summary.seed) summary.seed = seed->value;
+        if (const auto* lock = std::get_if<Lock>(&*event))
+            (lock->save_folder ? summary.save_folder_lock : summary.folder_lock) = *lock;
+        if (const auto* file = std::get_if<SaveFile>(&*event); file && !summary.save_file) summary.save_file = *file;
+        if (const auto* failed = std::get_if<OutputFailed>(&*event); failed && !summary.output_failed)
+            summary.output_failed = RecordingSummary::FailedOutput{inputs, *failed};
+        summary.complete = std::holds_alternative<End>(*event);
+    }
+    if (reader.error()) return *reader.error();
+    summary.header = reader.header();
+    return summary;
+}
+
+std::variant<Recording, ReadError> read_recording(std::string_view text) {
+    BytesInMemory bytes(text);
+    EventReader reader(bytes);
+    Recording recording;
+    for (std::optional<Event> event = reader.next(); event; event = reader.next())
+        recording.events.push_back(std::move(*event));
+    if (reader.error()) return *reader.error();
+    recording.format = reader.header().format;
+    recording.game_version = reader.header().game_version;
+    recording.console = reader.header().console;
+    return recording;
 }
 
 }  // namespace kestrune::record

@@ -4,9 +4,33 @@
 
 #include <utility>
 
+#include "record/limits.hpp"
 #include "record/screens.hpp"
 
 namespace kestrune::record {
+
+void Recorder::shown(std::string_view text) {
+    screen_size_ += text.size();
+    if (beyond_) return;
+    if (screen_size_ > largest_screen) {
+        pass_limit("the screen after input " + std::to_string(inputs_) + " is over the limit of " +
+                   limit_text(largest_screen));
+        return;
+    }
+    screen_ += text;
+}
+
+void Recorder::answer_too_long() {
+    pass_limit("input " + std::to_string(inputs_ + 1) + " is over the limit of " + limit_text(longest_answer) +
+               " for an answer");
+}
+
+void Recorder::pass_limit(const std::string& reason) {
+    if (beyond_) return;
+    beyond_ = true;
+    screen_.clear();
+    for (Sink* sink : sinks_) sink->beyond_limits(inputs_, reason);
+}
 
 void Recorder::await_input() {
     if (screen_sent_) return;
@@ -14,16 +38,19 @@ void Recorder::await_input() {
     const std::uint32_t digest = screen_digest(text);
     send(Screen{digest, std::move(text)});
     screen_.clear();
+    screen_size_ = 0;
     screen_sent_ = true;
 }
 
 void Recorder::answer(std::string line, bool ended) {
+    if (line.size() > longest_answer) answer_too_long();
     await_input();
     send(Answer{++inputs_, std::move(line), ended});
     screen_sent_ = false;
 }
 
 void Recorder::key(std::string bytes) {
+    if (bytes.size() > longest_answer) answer_too_long();
     await_input();
     send(Key{++inputs_, std::move(bytes)});
     screen_sent_ = false;
@@ -51,6 +78,7 @@ void Recorder::flush() {
 }
 
 void Recorder::send(const Event& event) {
+    if (beyond_) return;
     for (Sink* sink : sinks_) sink->take(event);
 }
 

@@ -8,6 +8,8 @@
 #include <limits>
 #include <utility>
 
+#include "record/limits.hpp"
+
 namespace kestrune::record {
 
 RecordingConsole::RecordingConsole(platform::Console& console, Recorder& recorder)
@@ -22,40 +24,66 @@ void RecordingConsole::fail_output_as_recorded(int after, std::uint64_t offset, 
 // Hands the game one line of the other console's input at a time, so that the recorder hears each
 // line as it was typed, whether a terminal gave it alone or a pipe in a block of many. A line
 // without its line end comes only where the input ends: the game looks past it while it reads
-// its number, and finds the end.
+// its number, and finds the end. A line longer than a recording holds ends the recording, and
+// the input then passes through as it comes, never held whole.
 std::size_t RecordingConsole::read(char* buffer, std::size_t capacity) {
-    if (line_.empty()) {
+    if (line_at_ == line_.size()) {
         if (at_end_) return the_end();
+        if (recorder_.beyond_limits()) return pass_through(buffer, capacity);
         recorder_.await_input();
         // The game may wait for the next line: the recording is kept up to here first.
-        if (pending_.empty()) recorder_.flush();
-        line_ = next_line();
+        if (pending_at_ == pending_.size()) recorder_.flush();
+        line_at_ = 0;
+        if (!next_line(line_)) {
+            recorder_.answer_too_long();
+            return pass_through(buffer, capacity);
+        }
         if (line_.empty()) return the_end();
         const bool ended = line_.back() == '\n';
         at_end_ = !ended;
         recorder_.answer(line_.substr(0, line_.size() - (ended ? 1 : 0)), ended);
     }
-    const std::size_t count = std::min(capacity, line_.size());
-    std::memcpy(buffer, line_.data(), count);
-    line_.erase(0, count);
+    const std::size_t count = std::min(capacity, line_.size() - line_at_);
+    std::memcpy(buffer, line_.data() + line_at_, count);
+    line_at_ += count;
     return count;
 }
 
-// The next line of the other console's input, with its line end; the rest of the input when it
-// ends without one.
-std::string RecordingConsole::next_line() {
+// Puts the next line of the other console's input, with its line end, in `line`; the rest of the
+// input when it ends without one. False when the line is longer than an answer can be.
+bool RecordingConsole::next_line(std::string& line) {
     std::array<char, 4096> block;
-    std::size_t end = pending_.find('\n');
+    std::size_t end = pending_.find('\n', pending_at_);
     while (end == std::string::npos) {
+        if (pending_.size() - pending_at_ > longest_answer + 1) return false;
         const std::size_t n = console_.read(block.data(), block.size());
-        if (n == 0) return std::exchange(pending_, std::string());
+        if (n == 0) {
+            line.assign(pending_, pending_at_);
+            pending_.clear();
+            pending_at_ = 0;
+            return true;
+        }
         const std::size_t searched = pending_.size();
         pending_.append(block.data(), n);
         end = pending_.find('\n', searched);
     }
-    std::string line = pending_.substr(0, end + 1);
-    pending_.erase(0, end + 1);
-    return line;
+    line.assign(pending_, pending_at_, end + 1 - pending_at_);
+    pending_at_ = end + 1;
+    // What was handed on is dropped once it is most of what is kept, so each byte moves once.
+    if (pending_at_ > pending_.size() / 2) {
+        pending_.erase(0, pending_at_);
+        pending_at_ = 0;
+    }
+    return true;
+}
+
+// Once the recording has ended at a limit: what is kept, then the other console's input as it comes.
+std::size_t RecordingConsole::pass_through(char* buffer, std::size_t capacity) {
+    if (pending_at_ == pending_.size()) return console_.read(buffer, capacity);
+    const std::size_t count = std::min(capacity, pending_.size() - pending_at_);
+    std::memcpy(buffer, pending_.data() + pending_at_, count);
+    pending_at_ += count;
+    return count;
 }
 
 std::size_t RecordingConsole::the_end() {

@@ -45,15 +45,18 @@ private:
         std::string reason;
     };
 
-    std::string next_line();
+    bool next_line(std::string& line);
+    std::size_t pass_through(char* buffer, std::size_t capacity);
     std::size_t the_end();
     std::uint64_t room() const;
     void fail();
 
     platform::Console& console_;
     Recorder& recorder_;
-    std::string pending_;  // what the other console gave and the game has not taken as a line yet
-    std::string line_;     // the rest of the line being handed to the game
+    std::string pending_;  // what the other console gave, from `pending_at_`, not yet a line
+    std::size_t pending_at_ = 0;
+    std::string line_;  // the line being handed to the game, from `line_at_`
+    std::size_t line_at_ = 0;
     bool at_end_ = false;
     std::optional<PlannedFailure> planned_;
     std::optional<std::string> failure_;  // why the output failed, once it has

@@ -3,6 +3,7 @@
 #include "record/replayed_store.hpp"
 
 #include <utility>
+#include <variant>
 
 namespace kestrune::record {
 
@@ -17,30 +18,25 @@ std::string file_of(const SavedValues& values) {
     return text;
 }
 
+// The next event of a kind that `reader` finds, as the game shows a recording's text: whatever
+// a stranger wrote in it is shown, never obeyed.
+template <typename... Kinds>
+std::optional<Event> next_of(EventReader& reader) {
+    for (std::optional<Event> event = reader.next(); event; event = reader.next())
+        if ((std::holds_alternative<Kinds>(*event) || ...)) return as_shown(*event);
+    return std::nullopt;
+}
+
 }  // namespace
 
-// The recorded answers enter the game as it shows a recording's text: whatever a stranger wrote
-// in them is shown, never obeyed.
-ReplayedStore::ReplayedStore(const Recording& recording) {
-    for (const Event& recorded : recording.events) {
-        const Event event = as_shown(recorded);
-        if (const auto* lock = std::get_if<Lock>(&event)) {
-            if (!locks_) locks_.emplace();
-            if (lock->save_folder) {
-                locks_->save_folder = folder_lock(*lock);
-            } else {
-                locks_->folder = folder_lock(*lock);
-            }
-        } else if (const auto* file = std::get_if<SaveFile>(&event)) {
-            if (!start_) start_ = *file;
-        } else if (const auto* saved = std::get_if<Saved>(&event)) {
-            saves_.emplace_back(*saved);
-        } else if (const auto* failed = std::get_if<SaveFailed>(&event)) {
-            saves_.emplace_back(*failed);
-        } else if (const auto* advice = std::get_if<Advice>(&event)) {
-            advice_.push_back(advice->text);
-        }
+ReplayedStore::ReplayedStore(RecordingBytes& bytes, const RecordingSummary& summary) : saves_(bytes), advice_(bytes) {
+    if (summary.folder_lock || summary.save_folder_lock) {
+        locks_.emplace();
+        if (summary.folder_lock) locks_->folder = folder_lock(std::get<Lock>(as_shown(*summary.folder_lock)));
+        if (summary.save_folder_lock)
+            locks_->save_folder = folder_lock(std::get<Lock>(as_shown(*summary.save_folder_lock)));
     }
+    if (summary.save_file) start_ = std::get<SaveFile>(as_shown(*summary.save_file));
 }
 
 platform::SaveLocks ReplayedStore::lock(const platform::SaveLocation& save) {
@@ -61,25 +57,22 @@ platform::SmallFile ReplayedStore::read(const platform::SaveLocation& save, std:
 // A recorded failure is given again; a recorded success, or a save beyond the recording, is made.
 platform::Replaced ReplayedStore::replace(const platform::SaveLocation& save,
                                           const platform::Replacement& replacement) {
-    if (saves_.empty()) return memory_.replace(save, replacement);
-    const std::variant<Saved, SaveFailed> answer = std::move(saves_.front());
-    saves_.pop_front();
-    if (const auto* failed = std::get_if<SaveFailed>(&answer)) {
+    const std::optional<Event> answer = next_of<Saved, SaveFailed>(saves_);
+    if (!answer) return memory_.replace(save, replacement);
+    if (const auto* failed = std::get_if<SaveFailed>(&*answer)) {
         platform::Replaced refused;
         refused.failure = platform::ReplaceFailure{failed->reason, failed->old_file_unchanged};
         return refused;
     }
     platform::Replaced replaced = memory_.replace(save, replacement);
-    replaced.kept_as = std::get<Saved>(answer).kept_as;
-    replaced.changed = std::get<Saved>(answer).changed;
+    replaced.kept_as = std::get<Saved>(*answer).kept_as;
+    replaced.changed = std::get<Saved>(*answer).changed;
     return replaced;
 }
 
 std::string ReplayedStore::failed_save_advice() const {
-    if (advice_.empty()) return memory_.failed_save_advice();
-    std::string advice = std::move(advice_.front());
-    advice_.pop_front();
-    return advice;
+    const std::optional<Event> advice = next_of<Advice>(advice_);
+    return advice ? std::get<Advice>(*advice).text : memory_.failed_save_advice();
 }
 
 }  // namespace kestrune::record

@@ -5,19 +5,20 @@
 // (shown_text.hpp): a recording is a stranger's file.
 #pragma once
 
-#include <deque>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "platform/memory_store.hpp"
 #include "record/events.hpp"
+#include "record/reader.hpp"
 
 namespace kestrune::record {
 
 class ReplayedStore final : public platform::SaveStore {
 public:
-    explicit ReplayedStore(const Recording& recording);
+    // The recording's locks and save come from its summary; its answers to each save and its
+    // advice are read from `bytes` as the game asks for them, each in the order recorded.
+    ReplayedStore(RecordingBytes& bytes, const RecordingSummary& summary);
 
     // The files the replay's saves wrote.
     const platform::MemoryStore& files() const { return memory_; }
@@ -33,8 +34,8 @@ private:
     platform::MemoryStore memory_;
     std::optional<platform::SaveLocks> locks_;
     std::optional<SaveFile> start_;
-    std::deque<std::variant<Saved, SaveFailed>> saves_;  // the recorded answers, in order
-    mutable std::deque<std::string> advice_;
+    EventReader saves_;           // through the recorded saves, successful or failed
+    mutable EventReader advice_;  // through the recorded advice
 };
 
 }  // namespace kestrune::record
