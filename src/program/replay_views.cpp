@@ -33,14 +33,16 @@ std::string mark_of(const record::Event& event) {
 void TranscriptView::take(const record::Event& event) {
     std::string text;
     if (const auto* screen = std::get_if<record::Screen>(&event)) {
-        for (const char c : screen->text) {
-            if (c == '\f') {
-                text += line_started_ ? "\n[clear]\n" : "[clear]\n";
-                line_started_ = false;
-            } else {
-                text += c;
-                line_started_ = c != '\n';
-            }
+        std::string_view rest = screen->text;
+        for (;;) {
+            const std::size_t clear = rest.find('\f');
+            const std::string_view piece = rest.substr(0, clear);
+            out_.write(piece);
+            if (!piece.empty()) line_started_ = piece.back() != '\n';
+            if (clear == std::string_view::npos) return;
+            out_.write(line_started_ ? "\n[clear]\n" : "[clear]\n");
+            line_started_ = false;
+            rest.remove_prefix(clear + 1);
         }
     } else if (std::holds_alternative<record::Answer>(event) || std::holds_alternative<record::Key>(event)) {
         // An answer ends its line as a terminal's echo would; the key's pause writes its own.

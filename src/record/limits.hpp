@@ -22,8 +22,8 @@ inline constexpr std::uint64_t largest_screen = std::uint64_t{4} << 20;
 // loader's limit (64 KiB), quoted.
 inline constexpr std::size_t longest_line = std::size_t{1} << 20;
 
-// The whole file: hundreds of thousands of answers.
-inline constexpr std::uint64_t largest_recording = std::uint64_t{64} << 20;
+// The whole file: a quarter of a million answers, which replay in about a second.
+inline constexpr std::uint64_t largest_recording = std::uint64_t{8} << 20;
 
 // A limit as a person reads it: "64 KiB", "4 MiB".
 std::string limit_text(std::uint64_t bytes);

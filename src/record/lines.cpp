@@ -28,6 +28,7 @@ std::optional<std::string_view> Lines::next() {
     if (!error_.empty()) return std::nullopt;
     for (;;) {
         const std::size_t end = buffer_.find('\n', searched_);
+        if (end != std::string::npos && end - start_ > longest_line + 1) break;
         if (end != std::string::npos) {
             std::string_view line(buffer_.data() + start_, end - start_);
             start_ = searched_ = end + 1;
@@ -36,13 +37,12 @@ std::optional<std::string_view> Lines::next() {
             return line;
         }
         searched_ = buffer_.size();
-        if (buffer_.size() - start_ > longest_line + 1) {
-            error_ = "a line over the limit of " + limit_text(longest_line);
-            number_ += 1;
-            return std::nullopt;
-        }
+        if (buffer_.size() - start_ > longest_line + 1) break;
         if (at_end_ || !read_more()) return std::nullopt;
     }
+    error_ = "a line over the limit of " + limit_text(longest_line);
+    ++number_;
+    return std::nullopt;
 }
 
 // Appends the next block, after dropping the lines already given; false at the end or an error.

@@ -9,14 +9,13 @@ namespace kestrune::record {
 std::string with_plain_clears(std::string_view text) {
     std::string plain;
     plain.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        if (text.substr(at, clear_sequence.size()) == clear_sequence) {
-            plain += '\f';
-            at += clear_sequence.size();
-        } else {
-            plain += text[at++];
-        }
+    for (std::size_t clear = text.find(clear_sequence); clear != std::string_view::npos;
+         clear = text.find(clear_sequence)) {
+        plain.append(text.substr(0, clear));
+        plain += '\f';
+        text.remove_prefix(clear + clear_sequence.size());
     }
+    plain.append(text);
     return plain;
 }
 

@@ -114,5 +114,44 @@ TEST(RecordingFiles, ARecordingThatCouldNotBeWrittenSaysSo) {
     EXPECT_EQ(again.err, "kestrune: the recording anew.rec could not be written to the end:\nFile too large.\n");
 }
 
+// GCC says so with __SANITIZE_ADDRESS__, Clang with __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool built_with_sanitizers = true;
+#elif defined(__has_feature)
+constexpr bool built_with_sanitizers = __has_feature(address_sanitizer);
+#else
+constexpr bool built_with_sanitizers = false;
+#endif
+
+// The address space a replay is given below: a few times what it needs, far below what a recording
+// read whole, with its events, would take.
+constexpr int replay_memory_kib = 100 * 1024;
+
+// What a stranger's recording costs is bounded by its longest line and its largest screen,
+// whatever its length: each of these replays, or is refused, within a small memory, with status 0,
+// 1 or 2, never killed for want of memory.
+TEST(RecordingFiles, AReplaysMemoryFollowsItsLongestLineNotItsLength) {
+    if (built_with_sanitizers) GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+    ScratchDirectory directory;
+    std::string long_game;
+    for (int i = 0; i < 20000; ++i) long_game += "6\n";
+    ASSERT_EQ(
+        run_command_within(directory, long_game + "7\n", R"("$KESTRUNE" --record long.rec >/dev/null)", limit).status,
+        0);
+    const std::string header = directory.read("long.rec")->substr(0, directory.read("long.rec")->find("\nlock "));
+    std::string flood = header + "\n";
+    for (int i = 0; i < 1100000; ++i) flood += "seed 1\n";
+    directory.write("flood.rec", flood);
+    directory.write("long-answer.rec", header + "\nanswer 1 \"" + std::string(70000, '6') + "\"\n");
+    const std::pair<const char*, int> cases[] = {{"long.rec", 0}, {"flood.rec", 1}, {"long-answer.rec", 2}};
+    for (const auto& [name, status] : cases) {
+        const TimedRun run = run_command_within(
+            directory, "",
+            "ulimit -v " + std::to_string(replay_memory_kib) + "; \"$KESTRUNE\" --replay " + name + " >/dev/null",
+            limit);
+        EXPECT_EQ(run.status, status) << name << ": " << run.err;
+    }
+}
+
 }  // namespace
 }  // namespace kestrune::testing
