@@ -4,6 +4,7 @@
 # its goal: (a) a scripted session against `cat` writing the same bytes, (b) start-up against a
 # minimal C++ program, (c) peak memory against that program, (d) a child shell per cleared screen
 # against our escape sequences. It runs the Google benchmarks first.
+# It ends with (e), what replaying a stranger's recording costs at the limits of a recording.
 # Usage: bench/measure.sh [--quick]   (--quick: a few short runs, only to check that it all works)
 set -euo pipefail
 export LC_ALL=C
@@ -132,3 +133,38 @@ echo "escape sequence ${escape_ns} ns, child shell running clear ${shell_ns} ns:
     "$(ratio "$shell_ns" "$escape_ns") x slower with a child shell"
 echo "the session above clears the screen $clears times: with a child shell per clear it would take" \
     "$(awk -v c="$clears" -v ns="$shell_ns" 'BEGIN { printf "%.1f s", c * ns / 1e9 }') more"
+
+# (e) Recordings from strangers: what replaying one costs, at the limits of what a recording holds
+# (src/record/limits.hpp). Each is made here with the game: an answer line of 4 MB, 4 MB of short
+# events (a long real game), a screen just below the largest, and the largest recording the game
+# will write (a game piped until its recording stops at the file's limit).
+# replay_cost NAME: the replay's status, seconds and peak kB, and its transcript's bytes per answer.
+replay_cost() {
+    /usr/bin/time -f "%e %M" -o cost.txt "$game" --replay "$1.rec" >"$1.txt" 2>/dev/null
+    local status=$? answers
+    answers=$(grep -c '^answer ' "$1.rec" || true)
+    read -r seconds kb < <(tail -n 1 cost.txt)
+    echo "$1: status $status, $seconds s, $((kb / 1024)) MB; $(wc -c <"$1.rec") bytes," \
+        "$answers answers, transcript $(awk -v t="$(wc -c <"$1.txt")" -v a="$answers" \
+            'BEGIN { printf "%.0f", a ? t / a : t }') bytes per answer" \
+        "(goal: within 2 s and 64 MB, $(awk -v s="$seconds" -v k="$kb" \
+            'BEGIN { print (s <= 2 && k <= 65536) ? "met" : "MISSED" }'))"
+}
+if [ "$quick" = "--quick" ]; then scale=20; else scale=1; fi
+record_answers() { # record_answers NAME: the answers on standard input, recorded in NAME.rec
+    rm -f Kestrune.sav "$1.rec"
+    "$game" --record "$1.rec" >/dev/null 2>&1 || true
+}
+yes 6 | head -n 1 | record_answers header
+{
+    head -n 4 header.rec
+    printf 'answer 1 "'
+    head -c $((4000000 / scale)) /dev/zero | tr '\0' '6'
+    printf '"\n'
+} >long-answer.rec
+{ yes 6 | head -n $((120000 / scale)); echo 7; } | record_answers short-events
+{ yes '0 ' | head -n $((3600 / scale)) | tr -d '\n'; printf '\n7\n'; } | record_answers screen-at-limit
+{ yes 6 | head -n $((300000 / scale)); echo 7; } | record_answers largest
+echo
+echo "== (e) replaying a stranger's recording"
+for name in long-answer short-events screen-at-limit largest; do replay_cost "$name"; done

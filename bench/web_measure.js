@@ -5,17 +5,32 @@
 // compressing server, there with the processor slowed four times as well (Lighthouse's phone), the
 // time from a key to the next screen, the layout shift while the page loads (on a desktop, and on
 // phones 320, 360 and 390 px wide over the slow link), and Lighthouse's performance and
-// accessibility scores on its phone profile, the median of three runs. Run by
+// accessibility scores on its phone profile, the median of three runs, and the longest task while
+// the largest recording replays on the slowed phone. Run by
 // bench/web-measure.sh, which installs the pinned Lighthouse (bench/package-lock.json).
 // Usage: node bench/web_measure.js [--quick]   (--quick: one run of each, only to check that it all works)
 import lighthouse from 'lighthouse';
 
-import { launchBrowser, openGame, pressKey, startServer } from '../tests/web/support.js';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import { chooseFile, launchBrowser, nativeGame, openGame, pressKey, startServer } from '../tests/web/support.js';
 
 const quick = process.argv[2] === '--quick';
 const runs = quick ? 1 : 7;
 const answers = 20;
-const goals = { bytes: 400000, local: 1000, slow: 1200, key: 16, shift: 0.05, performance: 95, accessibility: 100 };
+const goals = {
+  bytes: 400000,
+  local: 1000,
+  slow: 1200,
+  key: 16,
+  shift: 0.05,
+  performance: 95,
+  accessibility: 100,
+  replayTask: 200,
+};
 // A slow mobile link, as Lighthouse's phone profile has it: 1.6 Mbit/s down, 750 kbit/s up, 150 ms.
 const slowLink = { offline: false, latency: 150, downloadThroughput: 1600000 / 8, uploadThroughput: 750000 / 8 };
 // A phone's processor, as Lighthouse's phone profile has it: four times slower than this machine's.
@@ -115,6 +130,53 @@ function lighthouseScores(served) {
   });
 }
 
+// The largest recording the game writes (a game piped until its recording stops at the file's
+// limit, src/record/limits.hpp), replayed on a phone with the processor slowed four times, the
+// rest shown at once: the longest task that held the page meanwhile, and the time to the verdict.
+function replayOnSlowPhone(served) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kestrune-measure-'));
+  try {
+    const answers = `${'6\n'.repeat(quick ? 20000 : 300000)}7\n`;
+    spawnSync(nativeGame, ['--record', 'largest.rec'], { cwd: folder, input: answers, stdio: ['pipe', 'ignore', 'ignore'] });
+    const bytes = fs.readFileSync(path.join(folder, 'largest.rec'), 'latin1');
+    return withBrowser(async (browser) => {
+      const page = await browser.newPage();
+      await page.setViewport(phone(390, 844));
+      await page.evaluateOnNewDocument(() => {
+        globalThis.longestTask = 0;
+        new PerformanceObserver((list) => {
+          for (const entry of list.getEntries()) globalThis.longestTask = Math.max(globalThis.longestTask, entry.duration);
+        }).observe({ type: 'longtask' });
+      });
+      await openGame(page, served.address);
+      const session = await page.createCDPSession();
+      await session.send('Emulation.setCPUThrottlingRate', { rate: slowProcessor });
+      await page.click('#recordings-toggle');
+      await page.evaluate(() => (globalThis.longestTask = 0));
+      const start = Date.now();
+      await chooseFile(page, '#replay-file', 'largest.rec', bytes);
+      await page.waitForFunction(() => document.getElementById('replay-screens').childElementCount > 0);
+      // The replay's module has started (a task of its own, as the game's start is): from here on,
+      // the tasks are the replay's.
+      const moduleStart = await page.evaluate(() => globalThis.longestTask);
+      await page.evaluate(() => (globalThis.longestTask = 0));
+      await page.click('#replay-rest');
+      await page.waitForFunction(() => document.getElementById('replay').dataset.status !== undefined, {
+        timeout: 600000,
+      });
+      return {
+        bytes: bytes.length,
+        seconds: (Date.now() - start) / 1000,
+        moduleStart,
+        longestTask: await page.evaluate(() => globalThis.longestTask),
+        status: await page.$eval('#replay', (panel) => panel.dataset.status),
+      };
+    });
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 function verdict(met) {
   if (quick) return 'not judged in a quick run';
   return met ? 'met' : 'MISSED';
@@ -184,6 +246,13 @@ try {
     console.log(`${where}: largest ${largest.toFixed(3)} of ${visits.length} visits`);
   }
   console.log(`largest of all ${worst.toFixed(3)}: goal below ${goals.shift} (${verdict(worst < goals.shift)})`);
+
+  const replayed = await replayOnSlowPhone(compressing);
+  console.log(`\n== a recording of ${replayed.bytes} bytes replayed, the rest at once, processor slowed ${slowProcessor} times`);
+  console.log(`status ${replayed.status} after ${replayed.seconds.toFixed(1)} s; the replay's module started in a task of ` +
+    `${replayed.moduleStart.toFixed(0)} ms; the longest task of the replay after it ` +
+    `${replayed.longestTask.toFixed(0)} ms: goal within ${goals.replayTask} ms ` +
+    `(${verdict(replayed.longestTask <= goals.replayTask)})`);
 
   const scores = await repeat(quick ? 1 : 3, () => lighthouseScores(compressing));
   const performance = median(scores.map((score) => score.performance));

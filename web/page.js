@@ -3,7 +3,7 @@
 // the window's size, one game per browser profile, the save file's panel, the earlier screens and
 // the transcript, recordings and their replays, the page's settings, and the offline copy. No rule
 // of the game is here.
-import { Screen, drawLines, transcriptScreens } from './screen.js';
+import { Screen, TranscriptScreens, drawLines } from './screen.js';
 
 // One game per browser profile: the tab that holds this lock plays, until it closes. It is asked
 // for before the game is loaded, because a browser takes a moment to grant it.
@@ -655,66 +655,152 @@ byId('download-recording').addEventListener('click', () => {
   download(bytes, 'Kestrune.rec', 'text/plain;charset=utf-8');
 });
 
-// Replays the recording `bytes` from the file `name`; resolves to the game's status (0 it matched,
-// 1 it departed, 2 it is not a recording this game reads), the transcript, the verdict, and the
-// file's name as the game shows a name: a stranger's file may be named to confuse.
-async function replayRecording(bytes, name) {
-  const written = ['', ''];
+// How long a replayed screen stays, as on a terminal at speed 1: a moment, and more for each line.
+const replayPace = { base: 800, perLine: 120, longest: 6000 };
+// How many screens the replay may run ahead of the one shown: beyond that it waits for the panel
+// the next time it lets the page run (platform_web.js), so a long recording costs the page no
+// more than a few frames' worth of screens.
+const replayAhead = 40;
+// The most screens the panel keeps when the rest is shown at once; the oldest go first.
+const replayKept = 2000;
+// The replay on the panel: the screens made and not shown yet, how many were shown (the last of
+// them), the timer of the next, whether the rest is shown at once (and the screens kept to draw
+// then), and, once the module is done, its status and verdict. A replay that another replaced is
+// left to end alone.
+let replay = null;
+
+// Replays the recording in `file` in a module of its own, which writes its transcript as it goes
+// and waits while the panel is far behind; the page stays responsive throughout.
+async function showReplay(file) {
+  if (replay) clearTimeout(replay.timer);
+  const current = {
+    waiting: [],
+    shown: 0,
+    lastShown: null,
+    timer: 0,
+    atOnce: false,
+    kept: [],
+    drawing: false,
+    status: null,
+    verdict: '',
+    resume: null,
+  };
+  replay = current;
+  const screens = new TranscriptScreens();
   const decoders = [new TextDecoder(), new TextDecoder()];
   const module = await makeModule({
     checkOnly: true,
     screen: {
-      write: (chunk, isError) => (written[Number(isError)] += decoders[Number(isError)].decode(chunk, { stream: true })),
+      write(chunk, isError) {
+        const text = decoders[Number(isError)].decode(chunk, { stream: true });
+        if (isError) {
+          current.verdict += text;
+        } else {
+          current.waiting.push(...screens.add(text));
+          if (replay === current) showDueReplayScreens();
+        }
+      },
+      paced: () =>
+        replay === current && !current.atOnce && current.waiting.length >= replayAhead
+          ? new Promise((resume) => (current.resume = resume))
+          : null,
       readLine: () => forever,
       readKey: () => forever,
     },
   });
-  const status = module.replay(bytes);
-  // The module hands over what the replay wrote in a microtask that it queued before this one.
-  await null;
-  return { status, transcript: written[0], verdict: written[1], name: module.shownName(name) };
-}
-
-// How long a replayed screen stays, as on a terminal at speed 1: a moment, and more for each line.
-const replayPace = { base: 800, perLine: 120, longest: 6000 };
-// The replay on the panel: its screens, how many are shown, the timer of the next, its outcome.
-let replay = null;
-
-async function showReplay(file) {
-  if (replay) clearTimeout(replay.timer);
-  const outcome = await replayRecording(new Uint8Array(await file.arrayBuffer()), file.name);
-  replay = { ...outcome, screens: transcriptScreens(outcome.transcript), shown: 0, timer: 0 };
-  replayHeading.textContent = `Replay of ${outcome.name}`;
+  if (replay !== current) return;
+  replayHeading.textContent = `Replay of ${module.shownName(file.name)}`;
   replayVerdict.textContent = '';
   delete replayPanel.dataset.status;
   replayScreens.replaceChildren();
   replayRestButton.hidden = false;
   replayPanel.hidden = false;
-  showNextReplayScreen();
+  // A file too large is refused before it is read, as the game refuses it.
+  const refusal = module.refusedSize(file.size);
+  const status = refusal ? 2 : await module.replay(new Uint8Array(await file.arrayBuffer()));
+  // The module hands over what the replay wrote in a microtask that it queued before this one.
+  await null;
+  current.verdict ||= refusal;
+  current.waiting.push(...screens.end());
+  current.status = status;
+  if (replay === current) showDueReplayScreens();
 }
 
-// Shows the replay's next screen in place of the one before, for a moment that grows with its
-// lines; after the last, the verdict.
-function showNextReplayScreen() {
-  if (replay.shown === replay.screens.length) {
-    endReplay();
-    return;
+// Shows the replay's screens as they are due: one at a time, each in place of the one before for
+// a moment that grows with its lines; or, once the rest is to be shown at once, the latest as it
+// comes, then the last screens of all below one another. After the last, the verdict.
+function showDueReplayScreens() {
+  if (replay.atOnce) {
+    keepRestOfReplay();
+  } else if (!replay.timer && replay.waiting.length > 0) {
+    const lines = replay.waiting.shift();
+    replay.shown += 1;
+    replay.lastShown = lines;
+    replayScreens.replaceChildren(earlierScreen(lines, replay.shown));
+    replay.timer = setTimeout(
+      () => {
+        replay.timer = 0;
+        showDueReplayScreens();
+      },
+      Math.min(replayPace.base + replayPace.perLine * lines.length, replayPace.longest),
+    );
   }
-  const lines = replay.screens[replay.shown++];
-  replayScreens.replaceChildren(earlierScreen(lines, replay.shown));
-  replay.timer = setTimeout(
-    showNextReplayScreen,
-    Math.min(replayPace.base + replayPace.perLine * lines.length, replayPace.longest),
-  );
+  if (replay.resume && (replay.atOnce || replay.waiting.length < replayAhead)) {
+    replay.resume();
+    replay.resume = null;
+  }
+  // How far the replay has run ahead of the panel, for the browser tests.
+  replayPanel.dataset.waiting = String(replay.waiting.length);
+  if (!replay.atOnce && !replay.timer && replay.waiting.length === 0 && replay.status !== null) endReplay();
 }
 
-// Shows every screen of the replay not shown yet below the current one, then the verdict.
+// The rest at once: the screens are kept (the last replayKept of them) rather than drawn, and the
+// panel draws the latest once a frame; at the end it draws those kept, a few each frame, so that
+// no screen's drawing holds the page for long.
+function keepRestOfReplay() {
+  const current = replay;
+  current.kept.push(...current.waiting);
+  current.shown += current.waiting.length;
+  current.waiting = [];
+  if (current.kept.length > replayKept) current.kept.splice(0, current.kept.length - replayKept);
+  if (current.drawing) return;
+  current.drawing = true;
+  requestAnimationFrame(() => {
+    current.drawing = false;
+    if (replay !== current) return;
+    if (current.status === null) {
+      if (current.kept.length > 0) replayScreens.replaceChildren(earlierScreen(current.kept.at(-1), current.shown));
+      return;
+    }
+    drawKeptScreens(current, current.shown - current.kept.length + 1);
+  });
+}
+
+function drawKeptScreens(current, firstNumber) {
+  replayScreens.replaceChildren();
+  const perFrame = 20;
+  const drawFrom = (start) => {
+    if (replay !== current) return;
+    current.kept.slice(start, start + perFrame).forEach((lines, offset) => {
+      replayScreens.append(earlierScreen(lines, firstNumber + start + offset));
+    });
+    if (start + perFrame < current.kept.length) {
+      requestAnimationFrame(() => drawFrom(start + perFrame));
+    } else {
+      endReplay();
+    }
+  };
+  drawFrom(0);
+}
+
+// Shows every screen of the replay not shown yet below the current one, as they come.
 function showRestOfReplay() {
   clearTimeout(replay.timer);
-  for (; replay.shown < replay.screens.length; replay.shown++) {
-    replayScreens.append(earlierScreen(replay.screens[replay.shown], replay.shown + 1));
-  }
-  endReplay();
+  replay.timer = 0;
+  replay.atOnce = true;
+  // The screen shown now is the first of those kept.
+  if (replay.lastShown) replay.kept.push(replay.lastShown);
+  showDueReplayScreens();
 }
 
 // The verdict, as the game gave it; data-status tells the browser tests the replay's status.

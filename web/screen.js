@@ -272,18 +272,56 @@ function span(className, text = '') {
   return element;
 }
 
-// The screens of a replay's transcript, each as its lines of pieces (as Screen keeps them). The
-// transcript marks each clear with a line "[clear]"; two clears in a row leave no screen between.
-export function transcriptScreens(transcript) {
-  return transcript
-    .split(/^\[clear\]\n/m)
-    .filter((text) => text.trim() !== '')
-    .map((text) =>
+// The screens of a replay's transcript, each as its lines of pieces (as Screen keeps them), as
+// the transcript comes in pieces: add() gives the screens that a piece completes, end() the last.
+// The transcript marks each clear with a line "[clear]"; two clears in a row leave no screen
+// between.
+export class TranscriptScreens {
+  constructor() {
+    this.rest = ''; // the transcript since the last clear
+    this.searched = 0; // how far `rest` has been searched for the next clear
+  }
+
+  add(text) {
+    const rest = this.rest + text;
+    const screens = [];
+    let start = 0; // where the screen being read begins in `rest`
+    for (;;) {
+      // The line end before a clear's mark ends the screen; a mark that starts it ends an empty one.
+      let clear = start - 1;
+      if (!rest.startsWith('[clear]\n', start)) {
+        clear = rest.indexOf('\n[clear]\n', Math.max(start, this.searched));
+        if (clear === -1) break;
+      }
+      screens.push(...TranscriptScreens.linesOf(rest.slice(start, clear + 1)));
+      start = clear + 1 + '[clear]\n'.length;
+    }
+    this.rest = rest.slice(start);
+    // A clear's mark may be cut between two pieces: the search goes on a mark's length back.
+    this.searched = Math.max(0, this.rest.length - '\n[clear]\n'.length);
+    return screens;
+  }
+
+  end() {
+    const screens = TranscriptScreens.linesOf(this.rest);
+    this.rest = '';
+    return screens;
+  }
+
+  static linesOf(text) {
+    if (text.trim() === '') return [];
+    return [
       text
         .replace(/\n$/, '')
         .split('\n')
         .map((line) => (line ? [{ text: line, error: false }] : [])),
-    );
+    ];
+  }
+}
+
+export function transcriptScreens(transcript) {
+  const screens = new TranscriptScreens();
+  return [...screens.add(transcript), ...screens.end()];
 }
 
 export class Screen {

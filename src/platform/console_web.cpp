@@ -3,8 +3,6 @@
 // screens go to it. platform_web.js is the JavaScript half.
 #include <emscripten.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -21,17 +19,29 @@ EM_ASYNC_JS(int, wait_for_typed_input, (char* buffer, int capacity),
 // stays a call: a formatter for C++ would break JavaScript's operators written here.
 EM_ASYNC_JS(int, wait_for_page_key, (char* buffer, int capacity), { return await kestruneReadKey(buffer, capacity); });
 
+// Lets the page run, and show what was written, before the game goes on.
+EM_ASYNC_JS(void, let_the_page_run, (), { await kestrunePace(); });
+
+// Hands `size` bytes at `data` to the page, as standard error when `is_error`, in one piece.
+EM_JS(void, pass_to_page, (const char* data, int size, int is_error), { kestrunePassFromHeap(data, size, is_error); });
+
 namespace kestrune::platform {
 
 namespace {
 
 // Written to the page as they come; a write to the page cannot fail.
-int write_to_page(const char* data, std::size_t size) { return std::fwrite(data, 1, size, stdout) == size ? 0 : EIO; }
+int write_to_page(const char* data, std::size_t size) {
+    pass_to_page(data, static_cast<int>(size), 0);
+    return 0;
+}
 
 class WebConsole final : public BufferedConsole {
 public:
-    // Unbuffered below the console's own buffer: each drain reaches the page at once.
-    WebConsole() : BufferedConsole(write_to_page) { std::setvbuf(stdout, nullptr, _IONBF, 0); }
+    WebConsole() : BufferedConsole(write_to_page) {}
+
+    void report(std::string_view message) override {
+        pass_to_page(message.data(), static_cast<int>(message.size()), 1);
+    }
 
     // The page shows a screen as a terminal would: it starts a new one at the clearing sequence.
     ConsoleBehaviour behaviour() const override { return {true, true, true}; }
@@ -40,14 +50,28 @@ public:
     // The lines typed on the page. The page has no end of input: it ends a game by dropping the
     // whole module while the game waits here.
     std::size_t read(char* buffer, std::size_t capacity) override {
-        return static_cast<std::size_t>(wait_for_typed_input(buffer, static_cast<int>(capacity)));
+        const auto count = static_cast<std::size_t>(wait_for_typed_input(buffer, static_cast<int>(capacity)));
+        last_pause_ = emscripten_get_now();
+        return count;
     }
 
     // The page ends a game only by dropping it while it waits, so a key always comes.
     std::optional<std::string> wait_for_key() override {
         std::array<char, 16> key{};
         const int size = wait_for_page_key(key.data(), static_cast<int>(key.size()));
+        last_pause_ = emscripten_get_now();
         return std::string(key.data(), static_cast<std::size_t>(size));
+    }
+
+    // A game waits for the page at every answer; a replay writes its whole transcript without
+    // waiting, so it lets the page run every few milliseconds, and the page stays responsive.
+    bool flush() override {
+        const bool shown = BufferedConsole::flush();
+        if (emscripten_get_now() - last_pause_ > longest_hold_milliseconds) {
+            let_the_page_run();
+            last_pause_ = emscripten_get_now();
+        }
+        return shown;
     }
 
     // The page paces a replay itself; here the time passes without a key.
@@ -57,6 +81,11 @@ public:
     }
 
     void hold_window_before_exit() override {}
+
+private:
+    // A frame of the page's screen, about: the page never waits longer for the game.
+    static constexpr double longest_hold_milliseconds = 16;
+    double last_pause_ = emscripten_get_now();
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 // the folder that holds Kestrune.sav is kept in the browser's storage (IndexedDB).
 //
 // The page creates the module with:
-//   screen             { write(bytes, isError), readLine(), readKey() }: write() gets standard
+//   screen             { write(bytes, isError), readLine(), readKey(), paced() }: write() gets standard
 //                      output and standard error in the order the game wrote them; readLine()
 //                      resolves to the next typed line with its newline, readKey() when one key
 //                      has been pressed; neither resolves once the page has dropped the game
@@ -30,32 +30,46 @@
 //                      exit status
 //   readRecording(path) the bytes recorded so far at path, or null: during the game and after it
 //   replay(bytes)      replays a recording: the transcript goes to write() as standard output,
-//                      the verdict as standard error; returns 0, 1 (it departs) or 2 (not one)
+//                      the verdict as standard error; resolves to 0, 1 (it departs) or 2 (not one,
+//                      or beyond a recording's limits). The page runs meanwhile, and screen.paced(),
+//                      when the page gives it, may return a promise that holds the replay until
+//                      the page has shown what it wrote
+//   refusedSize(size)  '' for a recording of `size` bytes that replay() may be given, else the
+//                      verdict that refuses it
+//   shownName(name)    a file's name as the game's messages show one
 
 const kestruneFolder = '/kestrune';
 const kestruneSaveFile = kestruneFolder + '/Kestrune.sav';
 
 // The bytes that the game writes reach the page together, once it stops to wait or ends, in the
 // order written, standard error among standard output as on a terminal. Queuing them cannot
-// fail, so a write never fails on the page.
+// fail, so a write never fails on the page. The console hands over whole pieces (kestrunePass);
+// the C library's standard streams, a byte at a time, are for anything else.
 let kestrunePending = [];
-function kestruneDevice(isError) {
-  return (byte) => {
-    if (kestrunePending.length === 0) {
-      queueMicrotask(() => {
-        const pending = kestrunePending;
-        kestrunePending = [];
-        let start = 0;
-        for (let end = 1; end <= pending.length; end++) {
-          if (end === pending.length || pending[end][1] !== pending[start][1]) {
-            Module.screen.write(Uint8Array.from(pending.slice(start, end), ([value]) => value), pending[start][1]);
-            start = end;
-          }
+function kestrunePass(bytes, isError) {
+  if (kestrunePending.length === 0) {
+    queueMicrotask(() => {
+      const pending = kestrunePending;
+      kestrunePending = [];
+      let start = 0;
+      for (let end = 1; end <= pending.length; end++) {
+        if (end === pending.length || pending[end][1] !== pending[start][1]) {
+          const pieces = pending.slice(start, end).map(([piece]) => piece);
+          const joined = new Uint8Array(pieces.reduce((size, piece) => size + piece.length, 0));
+          pieces.reduce((at, piece) => (joined.set(piece, at), at + piece.length), 0);
+          Module.screen.write(joined, pending[start][1]);
+          start = end;
         }
-      });
-    }
-    kestrunePending.push([byte, isError]);
-  };
+      }
+    });
+  }
+  kestrunePending.push([bytes, isError]);
+}
+function kestrunePassFromHeap(at, size, isError) {
+  kestrunePass(HEAPU8.slice(at, at + size), Boolean(isError));
+}
+function kestruneDevice(isError) {
+  return (byte) => kestrunePass(Uint8Array.of(byte), isError);
 }
 
 // The game's answers come through standard_input(), never from the standard input device.
@@ -64,6 +78,16 @@ Module.stdout = kestruneDevice(false);
 Module.stderr = kestruneDevice(true);
 
 let kestruneTyped = new Uint8Array(0);
+
+// Lets the page run while the game writes for long without waiting for the player, as a replay
+// does: what was written reaches the page first, and the page's screen.paced(), when it has one,
+// may hold the game until the page has shown it.
+async function kestrunePace() {
+  await new Promise((resume) => setTimeout(resume, 0));
+  for (let waiting = Module.screen.paced && Module.screen.paced(); waiting; waiting = Module.screen.paced()) {
+    await waiting;
+  }
+}
 
 async function kestruneReadTyped(buffer, capacity) {
   while (kestruneTyped.length === 0) {
@@ -201,7 +225,16 @@ Module.playRecorded = (path) => ccall('kestrune_play_recorded', 'number', ['stri
 
 Module.readRecording = (path) => (FS.analyzePath(path).exists ? FS.readFile(path) : null);
 
-Module.replay = (bytes) => ccall('kestrune_replay', 'number', ['array', 'number'], [bytes, bytes.length]);
+// The bytes go to the module's heap, not its stack: a recording may be megabytes long.
+Module.replay = (bytes) => {
+  const at = _malloc(bytes.length);
+  HEAPU8.set(bytes, at);
+  return ccall('kestrune_replay', 'number', ['number', 'number'], [at, bytes.length], { async: true }).finally(() =>
+    _free(at),
+  );
+};
+
+Module.refusedSize = (size) => ccall('kestrune_refused_size', 'string', ['number'], [size]);
 
 Module.shownName = (name) => ccall('kestrune_shown_name', 'string', ['string'], [name]);
 

@@ -101,8 +101,9 @@ public:
 
     // A recording that goes on past a screen this game would not record was not made by it; one
     // cut short there is the trace of a game whose recording ended at that limit.
-    void beyond_limits(int /*input*/, const std::string& reason) override {
+    void beyond_limits(int input, const std::string& reason) override {
         if (over_) return;
+        if (view_ != nullptr) view_->beyond_limits(input, reason);
         if (recorded_.next()) {
             refuse({last_input_line_, reason, false});
         } else if (recorded_.error()) {
@@ -248,10 +249,15 @@ struct InMemory {
 
 }  // namespace
 
+// Once the comparison is over, the game runs out of answers and ends; what it shows meanwhile is
+// not kept.
 ReplayOutcome replay(record::RecordingBytes& bytes, const record::RecordingSummary& summary, ReplayView* view) {
     ReplayedGame replayed(bytes, summary);
-    Comparison comparison(bytes, summary, view, [&replayed] { replayed.stop(); });
     record::Recorder recorder;
+    Comparison comparison(bytes, summary, view, [&replayed, &recorder] {
+        replayed.stop();
+        recorder.stop();
+    });
     recorder.add(comparison);
     replayed.play(recorder);
     return comparison.outcome();

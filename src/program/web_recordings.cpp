@@ -36,7 +36,7 @@ extern "C" int kestrune_replay(const char* bytes, int size) {
         return 2;
     };
     kestrune::record::BytesInMemory recording(std::string_view(bytes, static_cast<std::size_t>(size)));
-    const auto checked = kestrune::record::check_recording(recording);
+    const auto checked = kestrune::record::check_recording(recording, [&page] { page.flush(); });
     if (const auto* error = std::get_if<kestrune::record::ReadError>(&checked)) return refuse(*error);
     kestrune::TranscriptView transcript(page);
     const kestrune::ReplayOutcome outcome =
@@ -47,9 +47,16 @@ extern "C" int kestrune_replay(const char* bytes, int size) {
     return outcome.status;
 }
 
-// The largest recording that the page may give kestrune_replay: a bigger file is refused before
-// it is read.
-extern "C" double kestrune_largest_recording() { return static_cast<double>(kestrune::record::largest_recording); }
+// The verdict on a recording of `size` bytes that is too large to replay, or "": the page refuses
+// a file before it reads it, as the game does. Valid until the next call.
+extern "C" const char* kestrune_refused_size(double size) {
+    static std::string verdict;
+    verdict.clear();
+    if (size > static_cast<double>(kestrune::record::largest_recording))
+        verdict = "kestrune: this recording cannot be replayed:\nit is over the limit of " +
+                  kestrune::record::limit_text(kestrune::record::largest_recording) + " for a recording.\n";
+    return verdict.c_str();
+}
 
 // The name of a file the page was given, as the game's messages show a name: what is not
 // printable written visibly, cut by the columns it takes. Valid until the next call.

@@ -306,11 +306,14 @@ EventReader::Refusal EventReader::header_line(std::string_view keyword, std::str
     return std::nullopt;
 }
 
-std::variant<RecordingSummary, ReadError> check_recording(RecordingBytes& bytes) {
+std::variant<RecordingSummary, ReadError> check_recording(RecordingBytes& bytes,
+                                                          const std::function<void()>& now_and_then) {
     EventReader reader(bytes);
     RecordingSummary summary;
     int inputs = 0;
+    std::uint64_t events = 0;
     for (std::optional<Event> event = reader.next(); event; event = reader.next()) {
+        if (now_and_then && ++events % 4096 == 0) now_and_then();
         if (record::input_number(*event) != 0) ++inputs;
         if (const auto* seed = std::get_if<Seed>(&*event); seed && !summary.seed) summary.seed = seed->value;
         if (const auto* lock = std::get_if<Lock>(&*event))

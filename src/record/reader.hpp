@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,8 +80,10 @@ struct RecordingSummary {
     std::optional<FailedOutput> output_failed;
 };
 
-// Reads the whole recording once: its summary, or the first line that is refused.
-std::variant<RecordingSummary, ReadError> check_recording(RecordingBytes& bytes);
+// Reads the whole recording once: its summary, or the first line that is refused. `now_and_then`,
+// when given, runs every few thousand events: the page lets itself run there.
+std::variant<RecordingSummary, ReadError> check_recording(RecordingBytes& bytes,
+                                                          const std::function<void()>& now_and_then = {});
 
 // Reads a recording held in memory whole, all its events at once (for tests and fuzzers).
 std::variant<Recording, ReadError> read_recording(std::string_view text);

@@ -38,6 +38,11 @@ public:
     void answer_too_long();
     // True once the game has passed a limit of what a recording holds.
     bool beyond_limits() const { return beyond_; }
+    // From now on nothing is kept or sent: what the game does is no longer looked at.
+    void stop() {
+        beyond_ = true;
+        screen_.clear();
+    }
 
     // The game waits for its next input: the screen it shows is complete.
     void await_input();

@@ -210,6 +210,48 @@ test(`${engine}: a stranger's recordings are shown as text on the page, as nativ
   assert.equal(await page.$eval('#replay-heading', (heading) => heading.textContent), 'Replay of \\u202ecer.rec\\e[2J');
 });
 
+// A long recording replays while the page goes on: the panel shows its first screens while the
+// replay waits for them to be seen, and shows the rest at once on demand. One over the largest a
+// recording can be is refused before it is read, as natively.
+test(`${engine}: a long replay leaves the page responsive; one too large is refused unread`, async (t) => {
+  const page = await (await openBrowser(t)).newPage();
+  await openGame(page, address);
+  const folder = scratchDirectory(t);
+  const answers = `${'6\n'.repeat(1500)}7\n`;
+  assert.equal(runNative(nativeGame, ['--record', 'long.rec'], folder, answers).status, 0);
+  const long = fs.readFileSync(path.join(folder, 'long.rec'), 'latin1');
+  await page.click('#recordings-toggle');
+  await chooseFile(page, '#replay-file', 'long.rec', long);
+  await page.waitForFunction(() => document.getElementById('replay-screens').childElementCount === 1);
+  // The replay runs a little ahead of the panel (as far as it goes between two looks at the page)
+  // and waits there: it has not run to its end.
+  await new Promise((resume) => setTimeout(resume, 500));
+  assert.equal(await page.$eval('#replay', (panel) => panel.dataset.status), undefined);
+  const waiting = Number(await page.$eval("#replay", (panel) => panel.dataset.waiting));
+  assert.ok(waiting < 500, `${waiting} screens waiting`);
+  await page.click('#replay-rest');
+  await page.waitForFunction(() => document.getElementById('replay').dataset.status !== undefined, { timeout: 60000 });
+  const native = runNative(nativeGame, ['--replay', 'long.rec'], folder, '');
+  assert.equal(await page.$eval('#replay', (panel) => panel.dataset.status), '0');
+  assert.equal(await page.$eval('#replay-verdict', (verdict) => verdict.textContent), native.err.trimEnd());
+  assert.equal(await page.$eval('#replay-screens', (screens) => screens.childElementCount), screensOf(native.out).length);
+
+  // Nine mebibytes of comments: never read on the page.
+  await page.evaluate(() => {
+    const input = document.getElementById('replay-file');
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(9 * 1024 * 1024).fill(35)], 'huge.rec'));
+    input.files = transfer.files;
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+  });
+  await page.waitForFunction(() => document.getElementById('replay').dataset.status === '2');
+  assert.equal(
+    await page.$eval('#replay-verdict', (verdict) => verdict.textContent),
+    'kestrune: this recording cannot be replayed:\nit is over the limit of 8 MiB for a recording.',
+  );
+  assert.equal(await page.$eval('#replay-screens', (screens) => screens.childElementCount), 0);
+});
+
 test(`${engine}: the page's recording replays natively, during the game and after it; a malformed one is refused`, async (t) => {
   const page = await (await openBrowser(t)).newPage();
   await openGame(page, address);

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { Screen, boardParts, clearSequence, layout, transcriptScreens } from '../../web/screen.js';
+import { Screen, TranscriptScreens, boardParts, clearSequence, layout, transcriptScreens } from '../../web/screen.js';
 import { runNative, scratchDirectory, seededGame } from './support.js';
 
 test('a clearing sequence split between two writes at any point still clears the screen', () => {
@@ -38,6 +38,14 @@ test("a replay's transcript parts into the screens between its clears", () => {
     assert.deepEqual(texts, screens, name);
     for (const lines of transcriptScreens(transcript)) {
       for (const pieces of lines) assert.ok(pieces.every((piece) => piece.error === false && piece.text !== ''), name);
+    }
+    // A replay hands its transcript over in pieces, a mark cut anywhere: the screens are the same.
+    for (let size = 1; size <= 9; size++) {
+      const parts = new TranscriptScreens();
+      const pieced = [];
+      for (let at = 0; at < transcript.length; at += size) pieced.push(...parts.add(transcript.slice(at, at + size)));
+      pieced.push(...parts.end());
+      assert.deepEqual(pieced, transcriptScreens(transcript), `${name}, in pieces of ${size}`);
     }
   }
 });

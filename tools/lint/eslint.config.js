@@ -43,6 +43,8 @@ export default [
         stringToUTF8: 'readonly',
         UTF8ToString: 'readonly',
         HEAPU8: 'readonly',
+        _malloc: 'readonly',
+        _free: 'readonly',
         HEAP32: 'readonly',
       },
     },
