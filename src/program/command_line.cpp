@@ -54,9 +54,10 @@ Exit status:
      is running in this folder or with this save; a replay departed from
      its recording
   2  an argument the game does not know; a recording that is missing,
-     unreadable, not a regular file, not a recording or of a newer format;
-     a FILE to record that exists already, is a name of the save's files
-     (Kestrune.sav, its copies and temporary files) or cannot be made
+     unreadable, not a regular file, not a recording, of a newer format or
+     beyond a recording's limits; a FILE to record that exists already, is a
+     name of the save's files (Kestrune.sav, its copies and temporary files)
+     or cannot be made
 )";
 
 // The slowest and the fastest replay on a terminal.
