@@ -38,12 +38,12 @@ struct SameAs {
     bool operator()(const SaveFile& recorded) const {
         const auto& other = std::get<SaveFile>(replayed);
         return other.kind == recorded.kind && same_shown(other.reason, recorded.reason, shown_in_line) &&
-               other.values == recorded.values;
+               with_plain_line_ends(other.text) == with_plain_line_ends(recorded.text);
     }
     bool operator()(const Saved& recorded) const {
         const auto& other = std::get<Saved>(replayed);
-        return other.values == recorded.values && same_shown(other.kept_as, recorded.kept_as, shown_in_line) &&
-               other.changed == recorded.changed;
+        return with_plain_line_ends(other.text) == with_plain_line_ends(recorded.text) &&
+               same_shown(other.kept_as, recorded.kept_as, shown_in_line) && other.changed == recorded.changed;
     }
     bool operator()(const SaveFailed& recorded) const {
         const auto& other = std::get<SaveFailed>(replayed);
@@ -61,6 +61,18 @@ struct SameAs {
 };
 
 }  // namespace
+
+std::string with_plain_line_ends(std::string_view text) {
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t end = text.find("\r\n"); end != std::string_view::npos; end = text.find("\r\n")) {
+        plain.append(text.substr(0, end));
+        plain += '\n';
+        text.remove_prefix(end + 2);
+    }
+    plain.append(text);
+    return plain;
+}
 
 Event as_shown(const Event& event) {
     Event shown = event;

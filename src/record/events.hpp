@@ -5,17 +5,20 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
-#include "core/saved_fields.hpp"
 #include "platform/console.hpp"
 #include "platform/save_store.hpp"
 
 namespace kestrune::record {
 
-// The format this game writes, and the newest it reads.
-inline constexpr int format_version = 1;
+// The format this game writes, and the newest it reads (the manual page, RECORDINGS, says how the
+// format grows): its major version, which a reader must know, and its minor one, whose lines a
+// reader of the same major version that does not know them may skip.
+inline constexpr int format_version = 2;
+inline constexpr int format_minor_version = 0;
 
 // What the game showed between two inputs: a digest of its text, and the text itself while the
 // game that showed it runs (a file keeps the digest only).
@@ -54,17 +57,21 @@ struct Lock {
     std::string reason;  // why no lock was possible
 };
 
-// What the game found at its save's name when it started.
+// What the game found at its save's name when it started: nothing, something it could not read
+// (why), something it did not read (a folder, a device, a file too large for a save), or a file,
+// kept as its text, whose values the game loaded or reset for a checksum that did not match. A
+// save is kept as its text, not as values, so that a recording outlives a change to the saved
+// fields: another version of the game replays it and says where the two part.
 struct SaveFile {
-    enum class Kind { none, unreadable, loads, rejected };
+    enum class Kind { none, unreadable, not_read, loads, rejected };
     Kind kind = Kind::none;
     std::string reason;  // why it was unreadable
-    SavedValues values{};
+    std::string text;    // what a file that was read holds
 };
 
-// A save that succeeded: the values written, and the copy kept of the file it replaced.
+// A save that succeeded: the file's text, and the copy kept of the file it replaced.
 struct Saved {
-    SavedValues values{};
+    std::string text;
     std::string kept_as;
     bool changed = false;  // the copy was kept because another program had changed the file
 };
@@ -105,6 +112,10 @@ bool same_event(const Event& recorded, const Event& replayed);
 
 // The input number an event carries, or 0.
 int input_number(const Event& event);
+
+// A save file's text with "\r\n" line ends made "\n": the Windows store writes the first, every
+// other the second, and a save reads alike with either.
+std::string with_plain_line_ends(std::string_view text);
 
 struct Recording {
     int format = format_version;

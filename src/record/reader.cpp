@@ -29,6 +29,12 @@ public:
         return found;
     }
 
+    // The next word, left to be read.
+    std::string_view peek() const {
+        Words ahead = *this;
+        return ahead.word();
+    }
+
     std::optional<std::string> text() {
         skip_space();
         return unquote(line_, at_);
@@ -67,14 +73,18 @@ std::string shortened(std::string_view digits) {
     return digits.size() <= longest ? std::string(digits) : std::string(digits.substr(0, longest)) + "...";
 }
 
-std::optional<SavedValues> values(Words& words) {
-    SavedValues read{};
-    for (std::int32_t& value : read) {
+// A save file's text: quoted, or, in format 1, its values as numbers up to the line's next word
+// (the file's text is then those values, one a line, as the game writes them).
+std::optional<std::string> save_text(Words& words, int format) {
+    if (format > 1) return words.text();
+    std::string text;
+    while (!words.at_end() && words.peek() != "kept") {
         const auto number = words.number<std::int32_t>();
         if (!number) return std::nullopt;
-        value = *number;
+        text += (text.empty() ? "" : "\n") + std::to_string(*number);
     }
-    return read;
+    if (text.empty()) return std::nullopt;
+    return text;
 }
 
 std::optional<platform::LockStatus> lock_status(std::string_view word) {
@@ -100,25 +110,26 @@ std::optional<Event> read_lock(Words& words) {
     return lock;
 }
 
-std::optional<Event> read_save_file(Words& words) {
+std::optional<Event> read_save_file(Words& words, int format) {
     SaveFile file;
     const std::string_view kind = words.word();
     if (kind == "none") return file;
+    if (kind == "not-read" && format > 1) return SaveFile{SaveFile::Kind::not_read, {}, {}};
     if (kind == "unreadable") {
         auto reason = words.text();
         if (!reason) return std::nullopt;
         return SaveFile{SaveFile::Kind::unreadable, std::move(*reason), {}};
     }
     if (kind != "loads" && kind != "rejected") return std::nullopt;
-    const auto read = values(words);
-    if (!read) return std::nullopt;
-    return SaveFile{kind == "loads" ? SaveFile::Kind::loads : SaveFile::Kind::rejected, {}, *read};
+    auto text = save_text(words, format);
+    if (!text) return std::nullopt;
+    return SaveFile{kind == "loads" ? SaveFile::Kind::loads : SaveFile::Kind::rejected, {}, std::move(*text)};
 }
 
-std::optional<Event> read_saved(Words& words) {
-    const auto read = values(words);
-    if (!read) return std::nullopt;
-    Saved saved{*read, {}, false};
+std::optional<Event> read_saved(Words& words, int format) {
+    auto text = save_text(words, format);
+    if (!text) return std::nullopt;
+    Saved saved{std::move(*text), {}, false};
     if (words.at_end()) return saved;
     if (words.word() != "kept") return std::nullopt;
     auto kept = words.text();
@@ -171,8 +182,11 @@ std::optional<Event> read_output_failed(Words& words) {
     return OutputFailed{*offset, std::move(*reason)};
 }
 
-// One event's line, or nothing when it is not one.
-std::optional<Event> read_event(std::string_view line) {
+constexpr std::string_view keywords[] = {"screen",    "answer", "key",         "input-ended", "seed",          "lock",
+                                         "save-file", "saved",  "save-failed", "advice",      "output-failed", "end"};
+
+// One event's line in a recording of format `format`, or nothing when it is not one.
+std::optional<Event> read_event(std::string_view line, int format) {
     Words words(line);
     const std::string_view keyword = words.word();
     std::optional<Event> event;
@@ -187,9 +201,9 @@ std::optional<Event> read_event(std::string_view line) {
     } else if (keyword == "lock") {
         event = read_lock(words);
     } else if (keyword == "save-file") {
-        event = read_save_file(words);
+        event = read_save_file(words, format);
     } else if (keyword == "saved") {
-        event = read_saved(words);
+        event = read_saved(words, format);
     } else if (keyword == "save-failed" || keyword == "advice") {
         event = read_with_text(keyword, words);
     } else if (keyword == "output-failed") {
@@ -230,7 +244,11 @@ EventReader::Refusal EventReader::line(std::string_view line, std::optional<Even
     if (keyword == "game" || keyword == "console") return header_line(keyword, rest);
     if (!console_seen_ || header_.game_version.empty()) return "an event before the game's version and its console";
     if (ended_) return "a line after the end of the game";
-    event = read_event(line);
+    // A newer minor version's lines that this reader does not know carry nothing a replay needs.
+    if (header_.minor > format_minor_version &&
+        std::find(std::begin(keywords), std::end(keywords), keyword) == std::end(keywords))
+        return std::nullopt;
+    event = read_event(line, header_.format);
     if (!event) return "not a line of a recording";
     if (std::holds_alternative<Answer>(*event) || std::holds_alternative<Key>(*event)) {
         const std::size_t typed = std::holds_alternative<Answer>(*event) ? std::get<Answer>(*event).line.size()
@@ -275,18 +293,25 @@ EventReader::Refusal EventReader::first_line(std::string_view line) {
         line.remove_prefix(utf8_byte_order_mark.size());
     Words words(line);
     const bool named = words.word() == "kestrune-recording";
-    std::string_view digits = words.word();
-    if (!named || !words.at_end() || digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
-        return "not a Kestrune recording";
+    const std::string_view version = words.word();
+    const std::size_t dot = version.find('.');
+    std::string_view digits = version.substr(0, dot);
+    const std::string_view minor = dot == std::string_view::npos ? std::string_view("0") : version.substr(dot + 1);
+    const auto all_digits = [](std::string_view text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!named || !words.at_end() || !all_digits(digits) || !all_digits(minor)) return "not a Kestrune recording";
     digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
-    const std::string version = std::to_string(format_version);
+    const std::string newest = std::to_string(format_version);
     if (digits.empty()) return "not a Kestrune recording";
-    if (digits.size() > version.size() || (digits.size() == version.size() && digits > version)) {
+    if (digits.size() > newest.size() || (digits.size() == newest.size() && digits > newest)) {
         newer_ = true;
-        return "made by a newer Kestrune, in format " + shortened(digits) + "; this one reads format " + version;
+        return "made by a newer Kestrune, in format " + shortened(digits) + "; this one reads format " + newest;
     }
     format_seen_ = true;
     header_.format = std::stoi(std::string(digits));
+    // A minor version too large for an int is only a large one: its unknown lines are skipped.
+    header_.minor = minor.size() > 9 ? std::numeric_limits<int>::max() : std::stoi(std::string(minor));
     return std::nullopt;
 }
 

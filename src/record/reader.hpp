@@ -28,6 +28,7 @@ struct ReadError {
 // What a recording says of itself before its events.
 struct RecordingHeader {
     int format = format_version;
+    int minor = format_minor_version;
     std::string game_version;            // the version of the game that recorded it
     platform::ConsoleBehaviour console;  // as the game saw it
 };

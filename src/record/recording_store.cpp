@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The store's answers as events. A save is recorded by its values, which load alike on every
-// platform, never by its bytes.
+// The store's answers as events. A save is recorded as its file's text, compared whatever its
+// line ends, so that a save written on Windows replays elsewhere.
 #include "record/recording_store.hpp"
 
 #include "core/save_file.hpp"
@@ -14,16 +14,18 @@ platform::SaveLocks RecordingStore::lock(const platform::SaveLocation& save) {
     return locks;
 }
 
-// The values as the game's loader reads them over a new character: a file that is no regular
-// file, or is too big, holds none, and the start values stay.
+// A file is kept as its text, with whether the game's loader accepts it; a file that is no regular
+// file, or is too big, is not read, and the start values stay.
 platform::SmallFile RecordingStore::read(const platform::SaveLocation& save, std::size_t limit) {
     platform::SmallFile file = store_.read(save, limit);
     SaveFile found;
     if (!file.unreadable.empty()) {
         found = SaveFile{SaveFile::Kind::unreadable, file.unreadable, {}};
+    } else if (file.found && !file.contents) {
+        found = SaveFile{SaveFile::Kind::not_read, {}, {}};
     } else if (file.found) {
-        const SavedValues values = file.contents ? parse_save_file(*file.contents) : parse_save_file("");
-        found = SaveFile{checksum_matches(values) ? SaveFile::Kind::loads : SaveFile::Kind::rejected, {}, values};
+        const bool loads = checksum_matches(parse_save_file(*file.contents));
+        found = SaveFile{loads ? SaveFile::Kind::loads : SaveFile::Kind::rejected, {}, *file.contents};
     }
     recorder_.event(found);
     return file;
@@ -35,7 +37,7 @@ platform::Replaced RecordingStore::replace(const platform::SaveLocation& save,
     if (replaced.failure) {
         recorder_.event(SaveFailed{replaced.failure->reason, replaced.failure->old_file_unchanged});
     } else {
-        recorder_.event(Saved{parse_save_file(replacement.contents), replaced.kept_as, replaced.changed});
+        recorder_.event(Saved{replacement.contents, replaced.kept_as, replaced.changed});
     }
     return replaced;
 }

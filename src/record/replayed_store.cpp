@@ -11,13 +11,6 @@ namespace {
 
 platform::FolderLock folder_lock(const Lock& lock) { return {lock.status, lock.reason}; }
 
-// A save file that holds exactly these values.
-std::string file_of(const SavedValues& values) {
-    std::string text;
-    for (const std::int32_t value : values) text += std::to_string(value) + "\n";
-    return text;
-}
-
 // The next event of a kind that `reader` finds, as the game shows a recording's text: whatever
 // a stranger wrote in it is shown, never obeyed.
 template <typename... Kinds>
@@ -49,7 +42,9 @@ platform::SmallFile ReplayedStore::read(const platform::SaveLocation& save, std:
     if (start_ && start_->kind == SaveFile::Kind::unreadable)
         memory_.fail(platform::MemoryStore::Step::read, start_->reason);
     if (start_ && (start_->kind == SaveFile::Kind::loads || start_->kind == SaveFile::Kind::rejected))
-        memory_.put(save.path, file_of(start_->values));
+        memory_.put(save.path, start_->text);
+    // Something the game did not read: a folder stands for it, which is not read either.
+    if (start_ && start_->kind == SaveFile::Kind::not_read) memory_.put_folder(save.path);
     start_.reset();
     return memory_.read(save, limit);
 }

@@ -11,12 +11,6 @@ namespace kestrune::record {
 
 namespace {
 
-std::string values_text(const SavedValues& values) {
-    std::string text;
-    for (const std::int32_t value : values) text += " " + std::to_string(value);
-    return text;
-}
-
 std::string lock_text(platform::LockStatus status) {
     switch (status) {
         case platform::LockStatus::held:
@@ -35,12 +29,14 @@ std::string save_file_text(const SaveFile& file) {
             return "save-file none";
         case SaveFile::Kind::unreadable:
             return "save-file unreadable " + quoted(file.reason);
+        case SaveFile::Kind::not_read:
+            return "save-file not-read";
         case SaveFile::Kind::loads:
-            return "save-file loads" + values_text(file.values);
+            return "save-file loads " + quoted(file.text);
         case SaveFile::Kind::rejected:
             break;
     }
-    return "save-file rejected" + values_text(file.values);
+    return "save-file rejected " + quoted(file.text);
 }
 
 // Each event's line without its line end.
@@ -67,7 +63,7 @@ struct LineOf {
     }
     std::string operator()(const SaveFile& file) const { return save_file_text(file); }
     std::string operator()(const Saved& saved) const {
-        std::string text = "saved" + values_text(saved.values);
+        std::string text = "saved " + quoted(saved.text);
         if (!saved.kept_as.empty()) text += " kept " + quoted(saved.kept_as) + (saved.changed ? " changed" : "");
         return text;
     }
@@ -84,7 +80,8 @@ struct LineOf {
 }  // namespace
 
 std::string recording_header(std::string_view game_version, const platform::ConsoleBehaviour& console) {
-    return "kestrune-recording " + std::to_string(format_version) + "\n" +
+    const std::string minor = format_minor_version == 0 ? "" : "." + std::to_string(format_minor_version);
+    return "kestrune-recording " + std::to_string(format_version) + minor + "\n" +
            "# One game of Kestrune, as it was played: \"kestrune --replay FILE\" plays it back.\n" + "game " +
            quoted(game_version) + "\n" + "console output=" + (console.output_is_terminal ? "terminal" : "piped") +
            " clears=" + (console.clears_with_escapes() ? "escapes" : "form-feeds") +

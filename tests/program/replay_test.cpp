@@ -129,7 +129,7 @@ TEST(Replay, TheFirstDepartureNamesItsAnswerAndShowsTheScreen) {
         {"another end", edited(recording, end, "end 1\n"),
          "after answer 4 \"7\":\nthis game has the end, status 0\nwhere the recording has the end, status 1.\n",
          "Press any key to continue"},
-        {"another character saved", edited(recording, "saved 2 2 ", "saved 3 2 "),
+        {"another character saved", edited(recording, "saved \"2\\n2\\n", "saved \"3\\n2\\n"),
          "after answer 4 \"7\":\nthe character saved differs from the recorded one.\n", "7. Save and quit."},
     };
     for (const Case& c : cases) {
@@ -142,6 +142,55 @@ TEST(Replay, TheFirstDepartureNamesItsAnswerAndShowsTheScreen) {
         EXPECT_NE(outcome.verdict.find(c.screen), std::string::npos) << outcome.verdict;
         std::istringstream lines(outcome.verdict);
         for (std::string line; std::getline(lines, line);) EXPECT_LE(columns(line), console_columns) << line;
+    }
+}
+
+// A recording keeps its saves as their files' text: one written with Windows' line ends replays
+// here, and one whose save has a value more or one fewer, as another version's might, replays up
+// to where the two versions part.
+TEST(Replay, ASaveOfAnotherSystemOrVersionReplaysUpToWhereTheyPart) {
+    platform::MemoryStore store;
+    GameState rich;
+    rich.gold = 5000;
+    std::string save;
+    for (const std::int32_t value : with_checksum(saved_values(rich))) save += std::to_string(value) + "\n";
+    save.pop_back();
+    store.put("Kestrune.sav", save);
+    const record::Recording recording = terminal_game({"6\n", "7\n", " "}, store);
+    const std::string written = *store.get("Kestrune.sav");
+    const auto quoted_lines = [](std::string text) {
+        std::string quoted;
+        for (const char c : text) quoted += c == '\n' ? std::string("\\n") : c == '\r' ? "\\r" : std::string(1, c);
+        return quoted;
+    };
+    const auto windows = [&](const std::string& text) {
+        std::string crlf;
+        for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return quoted_lines(crlf);
+    };
+    struct Case {
+        const char* name;
+        record::Recording recording;
+        int status;
+        std::string verdict;
+    };
+    const Case cases[] = {
+        {"Windows' line ends",
+         edited(edited(recording, quoted_lines(save), windows(save)), quoted_lines(written), windows(written)), 0,
+         "matched all"},
+        {"a value more",
+         edited(recording, "saved \"" + quoted_lines(written), "saved \"" + quoted_lines(written + "\n0")), 1,
+         "the character saved differs from the recorded one."},
+        {"a value fewer",
+         edited(recording, "save-file loads \"" + quoted_lines(save),
+                "save-file loads \"" + quoted_lines(save.substr(save.find('\n') + 1))),
+         1, "this game has the save found at the start\nwhere the recording has the save found at the start."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReplayOutcome outcome = replay(c.recording);
+        EXPECT_EQ(outcome.status, c.status) << outcome.verdict;
+        EXPECT_NE(outcome.verdict.find(c.verdict), std::string::npos) << outcome.verdict;
     }
 }
 

@@ -20,11 +20,11 @@ const std::string header =
     "game \"0.9\"\n"
     "console output=terminal clears=escapes pauses=wait\n";
 
-SavedValues counting_values() {
-    SavedValues values{};
-    for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<std::int32_t>(i) - 5;
-    return values;
-}
+// The header of a recording in this game's own format.
+const std::string current = "kestrune-recording 2\n" + header.substr(header.find('\n') + 1);
+
+// A save file's text: numbers, one a line, and what no loader would take.
+const std::string save_text = "-5\r\n4 \"x\"\n\x7f\n2147483647";
 
 record::Recording every_kind_of_event() {
     record::Recording recording;
@@ -33,7 +33,8 @@ record::Recording every_kind_of_event() {
     recording.events = {
         record::Lock{false, platform::LockStatus::held, ""},
         record::Lock{true, platform::LockStatus::not_possible, "Read-only file system"},
-        record::SaveFile{record::SaveFile::Kind::rejected, "", counting_values()},
+        record::SaveFile{record::SaveFile::Kind::rejected, "", save_text},
+        record::SaveFile{record::SaveFile::Kind::not_read, "", ""},
         record::Screen{0x0123abcd, ""},
         record::Key{1, "\x1b[A"},
         record::Seed{4294967295u},
@@ -43,7 +44,7 @@ record::Recording every_kind_of_event() {
         record::Advice{"Free some space, then choose 7 again.\n"},
         record::Screen{0xffffffff, ""},
         record::Answer{3, "7", false},
-        record::Saved{counting_values(), "Kestrune.sav.bad", true},
+        record::Saved{save_text, "Kestrune.sav.bad", true},
         record::OutputFailed{1234, "Broken pipe"},
         record::InputEnded{},
         record::Screen{42, ""},
@@ -101,7 +102,10 @@ TEST(RecordingReader, WhatTheGameWouldNotWriteIsRefusedByLine) {
         {"kestrune-recording 0\n", 1},
         {"kestrune-recording 1 extra\n", 1},
         {"Kestrune.sav\n", 1},
-        {"kestrune-recording 2\ngame \"2.0\"\n", 1, true},
+        {"kestrune-recording 3\ngame \"3.0\"\n", 1, true},
+        {"kestrune-recording 3.1\n", 1, true},
+        {"kestrune-recording 2.x\n", 1},
+        {"kestrune-recording 2.\n", 1},
         {"kestrune-recording 99999999999999999999\n", 1, true},
         // Each of these would be read but for one check; the rest of the file is a recording's.
         {"kestrune-recording 0\n" + header.substr(header.find('\n') + 1), 1},
@@ -130,7 +134,13 @@ TEST(RecordingReader, WhatTheGameWouldNotWriteIsRefusedByLine) {
         {header + "seed 4294967296\n", 4},
         {header + "lock folder locked\n", 4},
         {header + "lock folder impossible\n", 4},
-        {header + "save-file loads 1 2 3\n", 4},
+        {header + "save-file loads\n", 4},
+        {header + "save-file not-read\n", 4},
+        {current + "save-file loads 1 2 3\n", 4},
+        {current + "saved 1 2 3\n", 4},
+        {current + "save-file not-read \"x\"\n", 4},
+        // An unknown line is refused in a recording of this game's minor version.
+        {current + "bogus \"x\"\n", 4},
         {header + "save-file loads" + std::string(76, ' ') + "\n", 4},
         {header + "saved" + std::string(37, ' ') + "\n", 4},
         {header + "save-failed \"x\" unchanged\n", 4},
@@ -153,10 +163,30 @@ TEST(RecordingReader, AVersionOfAnySizeAboveThisGamesIsANewerFormat) {
     const auto read = record::read_recording("kestrune-recording 99999999999\ngame \"9.0\"\n");
     ASSERT_TRUE(std::holds_alternative<record::ReadError>(read));
     EXPECT_EQ(std::get<record::ReadError>(read).reason,
-              "made by a newer Kestrune, in format 99999999999; this one reads format 1");
+              "made by a newer Kestrune, in format 99999999999; this one reads format 2");
     const auto longest = record::read_recording("kestrune-recording " + std::string(5000, '7') + "\n");
     EXPECT_EQ(std::get<record::ReadError>(longest).reason,
-              "made by a newer Kestrune, in format " + std::string(20, '7') + "...; this one reads format 1");
+              "made by a newer Kestrune, in format " + std::string(20, '7') + "...; this one reads format 2");
+}
+
+// The format grows: a newer minor version's lines that this game does not know are skipped, and
+// the saves of format 1, values one after another, read as the files they were, whatever their
+// number.
+TEST(RecordingReader, AFormatGrowsByLinesAReaderMaySkip) {
+    const std::string body = "save-file loads \"1\\n2\"\nnote \"a line of a newer minor\"\nscreen 00000000\n";
+    const auto newer_minor =
+        record::read_recording("kestrune-recording 2.7\n" + current.substr(current.find('\n') + 1) + body);
+    ASSERT_TRUE(std::holds_alternative<record::Recording>(newer_minor))
+        << std::get<record::ReadError>(newer_minor).reason;
+    EXPECT_EQ(std::get<record::Recording>(newer_minor).events.size(), 2u);
+    const std::string old_saves = "save-file rejected 1 -2 3\nsaved 4 5 kept \"Kestrune.sav.bad\"\n";
+    const auto format_one = record::read_recording(header + old_saves);
+    ASSERT_TRUE(std::holds_alternative<record::Recording>(format_one))
+        << std::get<record::ReadError>(format_one).reason;
+    const auto& events = std::get<record::Recording>(format_one).events;
+    EXPECT_EQ(std::get<record::SaveFile>(events[0]).text, "1\n-2\n3");
+    EXPECT_EQ(std::get<record::Saved>(events[1]).text, "4\n5");
+    EXPECT_EQ(std::get<record::Saved>(events[1]).kept_as, "Kestrune.sav.bad");
 }
 
 // Some editors begin a UTF-8 file with a byte-order mark; it is not part of the first line.

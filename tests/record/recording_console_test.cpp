@@ -85,11 +85,10 @@ TEST(RecordingConsole, TheStoresAnswersAreRecorded) {
     store.set_advice("Make room, then choose 7 again.\n");
     const record::Recording recording = record_game(console, store, 7);
 
-    const SavedValues start = parse_save_file("12");
-    EXPECT_EQ(lines_of(recording).rfind("lock folder held\nsave-file rejected 12 2 0 0 20 ", 0), 0u);
+    EXPECT_EQ(lines_of(recording).rfind("lock folder held\nsave-file rejected \"12 abc\"\n", 0), 0u);
     const std::vector<record::SaveFile> found = all<record::SaveFile>(recording);
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].values, start);
+    EXPECT_EQ(found[0].text, "12 abc");
     const std::vector<record::SaveFailed> failed = all<record::SaveFailed>(recording);
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0].reason, "cannot write: No space left on device");
@@ -98,7 +97,7 @@ TEST(RecordingConsole, TheStoresAnswersAreRecorded) {
     EXPECT_EQ(all<record::Advice>(recording)[0].text, "Make room, then choose 7 again.\n");
     const std::vector<record::Saved> saved = all<record::Saved>(recording);
     ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(saved[0].values, parse_save_file(*store.get("Kestrune.sav")));
+    EXPECT_EQ(saved[0].text, *store.get("Kestrune.sav"));
     EXPECT_EQ(saved[0].kept_as, "Kestrune.sav.bad");
     EXPECT_TRUE(std::holds_alternative<record::End>(recording.events.back()));
     EXPECT_EQ(std::get<record::End>(recording.events.back()).status, 0);

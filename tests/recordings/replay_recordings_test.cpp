@@ -109,6 +109,17 @@ TEST_P(RecordingsEndToEnd, ReplaysAsRecordedAndShowsItsTranscript) {
     EXPECT_EQ(game_files(directory), std::vector<std::string>{"game.rec"}) << "a replay touches no file";
 }
 
+// A recording of format 1, which held its saves as values rather than files' text, is still read:
+// this game replays it as far as its rules have not changed since.
+TEST(RecordingsEndToEnd, AFormatOneRecordingIsStillReplayed) {
+    ScratchDirectory directory;
+    directory.write("game.rec", contents_of(folder + "/format-1/save-fails-1.rec"));
+    const BinaryRun replayed = run_game_binary(directory, "", {"--replay", "game.rec"});
+    EXPECT_NE(replayed.status, 2) << replayed.err;
+    EXPECT_EQ(replayed.err.find("before its first answer"), std::string::npos) << replayed.err;
+    EXPECT_NE(replayed.out.find("could not save"), std::string::npos) << "the replay reached the failed save";
+}
+
 std::string test_name(const ::testing::TestParamInfo<std::string>& info) {
     std::string name = info.param;
     std::replace_if(
