@@ -17,6 +17,7 @@
 #include "program/game.hpp"
 #include "support/game_test.hpp"
 #include "support/run_binary.hpp"
+#include "support/save_facts.hpp"
 
 namespace kestrune::testing {
 namespace {
@@ -36,15 +37,10 @@ protected:
     }
 };
 
-const std::string new_character_file =
-    "2\n2\n0\n0\n20\n20\n0\n100\n1\n100\n0\n0\n4600\n0\n"
-    "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n"
-    "0\n0\n0";
-
 TEST_F(SaveFileTest, NewCharacterSavesTheWorkedExampleLineForLine) {
     EXPECT_EQ(compute_checksum(), 4600);
     ASSERT_EQ(save_game().failure, std::nullopt);
-    EXPECT_EQ(directory_.read(save_file_name), new_character_file);
+    EXPECT_EQ(directory_.read(save_file_name), new_character_save);
 }
 
 // The checksum loaded at the start is not kept up to date during play: the save computes the one
@@ -52,7 +48,7 @@ TEST_F(SaveFileTest, NewCharacterSavesTheWorkedExampleLineForLine) {
 TEST_F(SaveFileTest, ASaveWritesTheChecksumOfWhatItSaves) {
     game.checksum = 12345;
     ASSERT_EQ(save_game().failure, std::nullopt);
-    EXPECT_EQ(directory_.read(save_file_name), new_character_file);
+    EXPECT_EQ(directory_.read(save_file_name), new_character_save);
     EXPECT_EQ(game.checksum, 4600);
 
     game.gold = 7;
@@ -60,7 +56,7 @@ TEST_F(SaveFileTest, ASaveWritesTheChecksumOfWhatItSaves) {
     platform::testing::fail(platform::testing::Call::write, "Kestrune.sav.tmp-*", ENOSPC);
     ASSERT_TRUE(save_game().failure.has_value());
     EXPECT_EQ(game.checksum, 999);
-    EXPECT_EQ(directory_.read(save_file_name), new_character_file);
+    EXPECT_EQ(directory_.read(save_file_name), new_character_save);
 }
 
 TEST_F(SaveFileTest, ChecksumCoversChampionsAndItemsButNotEntryZero) {
@@ -99,13 +95,13 @@ TEST_F(SaveFileTest, LoadingTakesWhatTheFileHolds) {
         bool accepted;
     };
     const Case cases[] = {
-        {"the new character", new_character_file, true},
+        {"the new character", new_character_save, true},
         {"spaces instead of newlines", "2 2 0 0 20 20 0 100 1 100 0 0 4600 0", true},
         {"CRLF line ends", "2\r\n2\r\n0\r\n0\r\n20\r\n20\r\n0\r\n100\r\n1\r\n100\r\n0\r\n0\r\n4600\r\n0\r\n", true},
         {"fourteen values with a matching checksum", "2\n2\n0\n0\n20\n20\n0\n100\n1\n100\n0\n0\n4600\n1", true},
         {"champion entry 0 set", "2 2 0 0 20 20 0 100 1 100 0 0 4600 0 1", true},
         {"an altered attack", "3 2 0 0 20 20 0 100 1 100 0 0 4600 0", false},
-        {"an altered item flag", new_character_file.substr(0, new_character_file.size() - 1) + "1", false},
+        {"an altered item flag", new_character_save.substr(0, new_character_save.size() - 1) + "1", false},
         {"an empty file", "", false},
         {"text", "hello", false},
     };
@@ -140,7 +136,7 @@ TEST_F(SaveFileTest, AReadThatFindsNoNumberEndsTheLoad) {
 // of them back and leaves the rest of the state alone.
 TEST_F(SaveFileTest, EachValueOfTheFileHasAFieldOfItsOwn) {
     std::string file;
-    for (int n = 1; n <= 38; ++n) file += std::to_string(n) + "\n";
+    for (std::size_t n = 1; n <= values_in_a_save; ++n) file += std::to_string(n) + "\n";
     directory_.write(save_file_name, file);
     load_fresh();
     const std::int32_t fields[] = {game.attack,   game.defense,      game.mp,         game.max_mp,
@@ -176,7 +172,7 @@ TEST_F(SaveFileTest, CheckingAFileLeavesTheGameAlone) {
         std::int32_t gold;
     };
     const Case cases[] = {
-        {"the new character", new_character_file, true, 100},
+        {"the new character", new_character_save, true, 100},
         {"an altered gold", "2 2 0 0 20 20 0 100 1 101 0 0 4600 0", false, 101},
         {"no numbers", "hello", false, 100},
     };
@@ -242,20 +238,20 @@ TEST_F(SaveFileTest, OnlyASmallRegularFileIsRead) {
     };
     const auto padded_to = [](std::size_t size) {
         return [size](const fs::path& at) {
-            std::string text = new_character_file;
+            std::string text = new_character_save;
             text.resize(size, '\n');
             std::ofstream(at, std::ios::binary) << text;
         };
     };
     const Case cases[] = {
-        {"64 KiB", padded_to(largest_save_file), true},
-        {"64 KiB and one byte", padded_to(largest_save_file + 1), false},
+        {"64 KiB", padded_to(largest_save_in_bytes), true},
+        {"64 KiB and one byte", padded_to(largest_save_in_bytes + 1), false},
         {"a folder", [](const fs::path& at) { fs::create_directory(at); }, false},
         {"a FIFO", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, false},
         {"a link to a device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }, false},
         {"a link to a save",
          [](const fs::path& at) {
-             std::ofstream("elsewhere.sav", std::ios::binary) << new_character_file;
+             std::ofstream("elsewhere.sav", std::ios::binary) << new_character_save;
              fs::create_symlink("elsewhere.sav", at);
          },
          true},
@@ -302,7 +298,7 @@ TEST_F(SaveFileTest, OnlyAFileThatDidNotLoadIsKept) {
         bool rejected;                    // the start-up check reset the character
     };
     const Case cases[] = {
-        {"a file that loaded", new_character_file, false},
+        {"a file that loaded", new_character_save, false},
         {"no file", std::nullopt, true},
     };
     for (const Case& c : cases) {
@@ -435,7 +431,7 @@ TEST_F(SaveFileTest, ALinkIsFollowedOnlyToAFile) {
         c.make();
         game = GameState{};
         ASSERT_EQ(save_game().failure, std::nullopt) << c.name;
-        EXPECT_EQ(directory_.read(c.written), new_character_file) << c.name;
+        EXPECT_EQ(directory_.read(c.written), new_character_save) << c.name;
         EXPECT_EQ(fs::is_symlink(save_file_name), c.link_stays) << c.name;
     }
     // The last case's folder.
@@ -468,7 +464,7 @@ TEST_F(SaveFileTest, TheLockNeverTakesTheNumberOfAClosedStandardStream) {
         EXPECT_TRUE(open_while_locked) << "the number of standard output was left free, readable: " << readable;
         EXPECT_FALSE(S_ISDIR(while_locked.st_mode) || S_ISSOCK(while_locked.st_mode))
             << "the lock took standard output's number, readable: " << readable;
-        EXPECT_EQ(directory_.read(save_file_name), new_character_file);
+        EXPECT_EQ(directory_.read(save_file_name), new_character_save);
     }
 }
 

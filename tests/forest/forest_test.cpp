@@ -8,13 +8,12 @@
 #include <string>
 
 #include "support/game_test.hpp"
+#include "support/screens.hpp"
 
 namespace kestrune::testing {
 namespace {
 
 const std::string arrival = "\fYou decide to go into the forest to look for some action.\n";
-const std::string new_stats =
-    "Current level: 1\nAttack: 2\nDefense: 2\nMp: 0/0\nHp: 20/20\nExperience: 0/100\nGold: 100\n\n";
 const std::string forest_menu =
     "You stand in the middle of a green forest. Sunlight falls through the\n"
     "leaves onto the plants all around you, and here and there you see animals\n"
@@ -57,9 +56,16 @@ TEST_F(ForestTest, ALevelEarnedEarlierIsAppliedBeforeTheStatusBlock) {
     enter_forest();
     EXPECT_EQ(printed(), arrival +
                              "\fCongratulations! You gained a level!\nAttack increased by 2\nDefense increased by 2\n"
-                             "Mp increased by 1\nHp increased by 10\n\nYou learned fireball!\n\n"
-                             "Current level: 2\nAttack: 4\nDefense: 4\nMp: 1/1\nHp: 30/30\nExperience: 100/250\n"
-                             "Gold: 100\n\n" +
+                             "Mp increased by 1\nHp increased by 10\n\nYou learned fireball!\n\n" +
+                             (stats_block({.level = 2,
+                                           .attack = 4,
+                                           .defense = 4,
+                                           .mp = 1,
+                                           .max_mp = 1,
+                                           .hp = 30,
+                                           .max_hp = 30,
+                                           .experience = 100,
+                                           .next_level = 250})) +
                              forest_menu + departure);
 }
 
@@ -125,7 +131,7 @@ TEST_F(ForestTest, TheNextTurnFollowsAnEventWithoutClearing) {
     enter_forest();
     EXPECT_EQ(printed().substr(0, arrival.size() + new_stats.size() + forest_menu.size() + 21),
               arrival + new_stats + forest_menu + "\f\fSomething special!\n");
-    EXPECT_NE(printed().find(old_man_lesson + "Current level: 1\nAttack: 2\nDefense: 2\nMp: 1/1\n"), std::string::npos);
+    EXPECT_NE(printed().find(old_man_lesson + (stats_block({.mp = 1, .max_mp = 1}))), std::string::npos);
 }
 
 TEST_F(ForestTest, HiddenChoiceRunsAnEventWhateverTheKarma) {
@@ -146,8 +152,7 @@ TEST_F(ForestTest, TheHealersHutOpensFromChoiceTwoAndReturnsToTheForest) {
     type("2 1 3");
     enter_forest();
     EXPECT_NE(printed().find("\"I take 1 gold piece for each level"), std::string::npos);
-    EXPECT_NE(printed().find("forest.\nCurrent level: 1\nAttack: 2\nDefense: 2\nMp: 0/0\nHp: 20/20\n"),
-              std::string::npos);
+    EXPECT_NE(printed().find("forest.\n" + stats_block({.gold = 95})), std::string::npos);
     EXPECT_EQ(game.gold, 95);
     EXPECT_EQ(game.scene_flag, 0);
 }

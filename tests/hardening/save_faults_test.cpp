@@ -22,6 +22,7 @@
 #include "saves.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/run_binary.hpp"
+#include "support/save_facts.hpp"
 #include "timed_run.hpp"
 
 namespace kestrune::testing {
@@ -107,7 +108,7 @@ TEST(SaveFaults, AFileThatDoesNotLoadIsKeptByteForByte) {
         {"a NUL byte", valid.substr(0, 4) + '\0' + valid.substr(4)},
         {"UTF-16", utf16},
         {"random bytes", random_bytes},
-        {"a valid save followed by more than 64 KiB", valid + std::string(largest_save_file, '\n')},
+        {"a valid save followed by more than 64 KiB", valid + std::string(largest_save_in_bytes, '\n')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

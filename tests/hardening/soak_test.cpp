@@ -22,6 +22,7 @@
 #include "core/save_file.hpp"
 #include "random_sessions.hpp"
 #include "support/run_binary.hpp"
+#include "support/save_facts.hpp"
 #include "timed_run.hpp"
 
 namespace kestrune::testing {
@@ -71,7 +72,7 @@ std::optional<Stats> stats_of_save(const std::string& file) {
     std::istringstream values(file);
     std::vector<std::int64_t> v;
     for (std::int64_t value = 0; values >> value;) v.push_back(value);
-    if (v.size() != 38) return std::nullopt;
+    if (v.size() != values_in_a_save) return std::nullopt;
     return Stats{v[8], v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[9]};
 }
 
@@ -86,7 +87,7 @@ std::optional<Stats> stats_shown_right_before_saving(const std::string& out) {
     return parse_stats_block(out, block);
 }
 
-// True when `file` is a whole save as the game writes it: 38 values in their exact form and a
+// True when `file` is a whole save as the game writes it: all its values in their exact form and a
 // checksum that matches them.
 bool is_whole_save(const std::optional<std::string>& file) {
     if (!file) return false;

@@ -6,14 +6,13 @@
 #include <string>
 
 #include "support/run_binary.hpp"
+#include "support/save_facts.hpp"
+#include "support/screens.hpp"
 
 namespace kestrune::testing {
 namespace {
 
 const std::string reset_message = "Save file checksum incorrect, or no save file found. Character reset.\n\n";
-const std::string new_character_file =
-    "2\n2\n0\n0\n20\n20\n0\n100\n1\n100\n0\n0\n4600\n0\n"
-    "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0";
 
 TEST(EndToEnd, FirstStartThenSaveAndQuitThenLoad) {
     ScratchDirectory directory;
@@ -23,12 +22,12 @@ TEST(EndToEnd, FirstStartThenSaveAndQuitThenLoad) {
     EXPECT_EQ(first.out.rfind(reset_message + "Welcome to Kestrune.\n", 0), 0u);
     EXPECT_NE(first.out.find("Press any key to continue . . . \n" + title), std::string::npos);
     EXPECT_NE(first.out.find("\fCurrent level: 1\n"), std::string::npos);
-    EXPECT_EQ(first.save, new_character_file);
+    EXPECT_EQ(first.save, new_character_save);
 
     BinaryRun second = run_game_binary(directory, "7\n");
     EXPECT_EQ(second.status, 0);
     EXPECT_EQ(second.out.rfind(title, 0), 0u);
-    EXPECT_EQ(second.save, new_character_file);
+    EXPECT_EQ(second.save, new_character_save);
 }
 
 TEST(EndToEnd, AValidSaveLoadsWithoutReset) {
@@ -41,8 +40,16 @@ TEST(EndToEnd, AValidSaveLoadsWithoutReset) {
     BinaryRun run = run_game_binary(directory, "6\n7\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind(title, 0), 0u);
-    EXPECT_NE(run.out.find("Current level: 3\nAttack: 6\nDefense: 6\nMp: 2/2\nHp: 40/40\nExperience: 300/475\n"
-                           "Gold: 1234\n\n"),
+    EXPECT_NE(run.out.find(stats_block({.level = 3,
+                                        .attack = 6,
+                                        .defense = 6,
+                                        .mp = 2,
+                                        .max_mp = 2,
+                                        .hp = 40,
+                                        .max_hp = 40,
+                                        .experience = 300,
+                                        .next_level = 475,
+                                        .gold = 1234})),
               std::string::npos);
     EXPECT_EQ(run.save, directory.read("Kestrune.sav"));
 }
@@ -88,12 +95,12 @@ TEST(EndToEnd, OutputMuchLongerThanItsBufferArrivesWholeAndInOrder) {
 // A file that does not load resets the character, and the save that replaces it keeps it beside.
 TEST(EndToEnd, AFileThatDoesNotLoadIsKeptByTheSave) {
     ScratchDirectory directory;
-    directory.write("Kestrune.sav", "\xEF\xBB\xBF" + new_character_file);
+    directory.write("Kestrune.sav", "\xEF\xBB\xBF" + new_character_save);
     BinaryRun run = run_game_binary(directory, "7\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind(reset_message, 0), 0u);
-    EXPECT_EQ(run.save, new_character_file);
-    EXPECT_EQ(directory.read("Kestrune.sav.bad"), "\xEF\xBB\xBF" + new_character_file);
+    EXPECT_EQ(run.save, new_character_save);
+    EXPECT_EQ(directory.read("Kestrune.sav.bad"), "\xEF\xBB\xBF" + new_character_save);
 }
 
 // A folder in the way of the save: the game says so, goes back to the village, and ends with

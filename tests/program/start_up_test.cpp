@@ -9,6 +9,7 @@
 #include "program/game.hpp"
 #include "support/game_test.hpp"
 #include "support/run_binary.hpp"
+#include "support/save_facts.hpp"
 #include "support/screens.hpp"
 
 namespace kestrune::testing {
@@ -32,10 +33,8 @@ TEST_F(StartUpTest, FirstStartResetsThenSaveAndQuitWritesTheCharacter) {
 TEST_F(StartUpTest, AValidSaveIsLoadedAndKeptAcrossRuns) {
     directory_.write(save_file_name, "5\n4\n0\n0\n20\n30\n0\n100\n1\n100\n0\n0\n6100\n0");
     EXPECT_EQ(play("6 7"), 0);
-    EXPECT_EQ(printed(), title + menu + "\f\f" +
-                             "Current level: 1\nAttack: 5\nDefense: 4\nMp: 0/0\nHp: 20/30\nExperience: 0/100\n"
-                             "Gold: 100\n\n" +
-                             menu + "\f" + credits + pause_prompt);
+    EXPECT_EQ(printed(), title + menu + "\f\f" + (stats_block({.attack = 5, .defense = 4, .max_hp = 30})) + menu +
+                             "\f" + credits + pause_prompt);
     EXPECT_EQ(directory_.read(save_file_name)->rfind("5\n4\n0\n0\n20\n30\n0\n100\n1\n100\n0\n0\n6100\n", 0), 0u);
 }
 
@@ -56,9 +55,7 @@ TEST_F(StartUpTest, AlteredSaveResetsEveryCharacterField) {
     EXPECT_EQ(game.has_troll_amulet, fresh.has_troll_amulet);
     EXPECT_EQ(game.has_vampire_blade, fresh.has_vampire_blade);
     // What was saved again is the new character, not what the rejected file held.
-    EXPECT_EQ(directory_.read(save_file_name),
-              "2\n2\n0\n0\n20\n20\n0\n100\n1\n100\n0\n0\n4600\n0\n"
-              "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0");
+    EXPECT_EQ(directory_.read(save_file_name), new_character_save);
 }
 
 TEST_F(StartUpTest, EndOfInputStopsWithoutSaving) {

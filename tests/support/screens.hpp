@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Screens that many tests compare whole: the village menu, the credits, the pause and the stats
-// block of a new character.
+// block.
 #pragma once
 
 #include <string>
@@ -41,7 +41,29 @@ inline const std::string credits =
     "\n";
 
 inline const std::string pause_prompt = "Press any key to continue . . . \n";
-inline const std::string new_stats =
-    "Current level: 1\nAttack: 2\nDefense: 2\nMp: 0/0\nHp: 20/20\nExperience: 0/100\nGold: 100\n\n";
+
+// A character as the stats block shows it; a new one unless told otherwise.
+struct ShownStats {
+    int level = 1;
+    int attack = 2;
+    int defense = 2;
+    int mp = 0;
+    int max_mp = 0;
+    int hp = 20;
+    int max_hp = 20;
+    int experience = 0;
+    int next_level = 100;
+    int gold = 100;
+};
+
+// The stats block as the game shows it: the one place the tests write its layout out.
+inline std::string stats_block(const ShownStats& stats = {}) {
+    const auto n = [](int value) { return std::to_string(value); };
+    return "Current level: " + n(stats.level) + "\nAttack: " + n(stats.attack) + "\nDefense: " + n(stats.defense) +
+           "\nMp: " + n(stats.mp) + "/" + n(stats.max_mp) + "\nHp: " + n(stats.hp) + "/" + n(stats.max_hp) +
+           "\nExperience: " + n(stats.experience) + "/" + n(stats.next_level) + "\nGold: " + n(stats.gold) + "\n\n";
+}
+
+inline const std::string new_stats = stats_block();
 
 }  // namespace kestrune::testing

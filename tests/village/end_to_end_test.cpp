@@ -8,6 +8,7 @@
 #include "core/game_state.hpp"
 #include "core/save_file.hpp"
 #include "support/run_binary.hpp"
+#include "support/screens.hpp"
 
 namespace kestrune::testing {
 namespace {
@@ -47,7 +48,7 @@ TEST(VillageEndToEnd, ANewCharacterBuysOnePointAndThenCannotAffordMore) {
                                  "store.\n\nYou are standing",
                                  "Current gold: 0\nYour choice: \fAs you open your purse to pay, you realize you "
                                  "can't afford an ale.\n1. Ask",
-                                 "Attack: 3\nDefense: 2\nMp: 0/0\nHp: 20/20\nExperience: 0/100\nGold: 0\n\n",
+                                 (stats_block({.attack = 3, .gold = 0})),
                              });
     EXPECT_EQ(run.save, save_of([](GameState& g) {
                   g.attack = 3;
@@ -82,7 +83,7 @@ TEST(VillageEndToEnd, ShoppingAndDrinkingWithKarmaTooLowForEvents) {
                                  "neat little glass of wine.\nYou drink up your wine.\n",
                                  "Current gold: 350\nYour choice: \fNot a valid choice.\n\n",
                                  "dark it was in the inn.\nYou are standing in a small village",
-                                 "Attack: 4\nDefense: 3\nMp: 0/0\nHp: 20/20\nExperience: 0/100\nGold: 350\n\n",
+                                 (stats_block({.attack = 4, .defense = 3, .gold = 350})),
                              });
     EXPECT_EQ(run.save, save_of([](GameState& g) {
                   g.attack = 4;

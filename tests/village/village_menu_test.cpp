@@ -39,8 +39,16 @@ TEST_F(VillageTest, StatsShowTheCurrentCharacter) {
     game.next_level_experience = 1318;
     game.gold = 12345;
     show_stats();
-    EXPECT_EQ(printed(),
-              "\fCurrent level: 4\nAttack: 9\nDefense: -1\nMp: 3/4\nHp: 0/50\nExperience: 812/1318\nGold: 12345\n\n");
+    EXPECT_EQ(printed(), "\f" + (stats_block({.level = 4,
+                                              .attack = 9,
+                                              .defense = -1,
+                                              .mp = 3,
+                                              .max_mp = 4,
+                                              .hp = 0,
+                                              .max_hp = 50,
+                                              .experience = 812,
+                                              .next_level = 1318,
+                                              .gold = 12345})));
 }
 
 TEST_F(VillageTest, CreditsPauseAndTheMenuFollowsUnderThem) {

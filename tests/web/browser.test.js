@@ -29,6 +29,7 @@ import {
   seededGame,
   setRefusal,
   startServer,
+  statsBlock,
   storeFile,
   storedFile,
   downloadSave,
@@ -48,14 +49,6 @@ let address;
 let server;
 before(async () => ({ server, address } = await startServer()));
 after(() => server.close());
-
-// The stats block of a character, as the stats screen prints it.
-function stats({ attack, hp, experience, gold }) {
-  return (
-    `Current level: 1\nAttack: ${attack}\nDefense: 2\nMp: 0/0\nHp: ${hp}\n` +
-    `Experience: ${experience}/100\nGold: ${gold}\n`
-  );
-}
 
 // Village 2, then 1: the weapons store's upgrade for 100 gold.
 async function buyWeaponUpgrade(page) {
@@ -88,7 +81,7 @@ test('a new player: first start, stats, a forest fight, a purchase, Save and qui
   assert.equal(shown[shown.length - 1], 'Your choice:');
 
   await answer(page, '6');
-  assert.ok((await screenText(page)).startsWith(stats({ attack: 2, hp: '20/20', experience: 0, gold: 100 })));
+  assert.ok((await screenText(page)).startsWith(statsBlock({ attack: 2, hp: '20/20', experience: 0, gold: 100 })));
 
   await answer(page, '1');
   assert.match(await screenText(page), /1\. Look for something to kill\n/);
@@ -110,7 +103,7 @@ test('a new player: first start, stats, a forest fight, a purchase, Save and qui
 
   await buyWeaponUpgrade(page);
   await answer(page, '6');
-  const afterPurchase = stats({ attack: 3, hp: '15/20', experience: 12, gold: 72 });
+  const afterPurchase = statsBlock({ attack: 3, hp: '15/20', experience: 12, gold: 72 });
   assert.ok((await screenText(page)).startsWith(afterPurchase));
   assert.match(await saveAndQuit(page), /saved in this browser/);
 
@@ -139,7 +132,7 @@ test('Download save gives the file the native game writes, and the native game p
   const run = runNative(nativeGame, [], playFolder, '6\n7\n');
   assert.equal(run.status, 0);
   assert.ok(run.out.startsWith('Kestrune v0.9\n'));
-  assert.ok(run.out.includes(`\f${stats({ attack: 3, hp: '20/20', experience: 0, gold: 0 })}`));
+  assert.ok(run.out.includes(`\f${statsBlock({ attack: 3, hp: '20/20', experience: 0, gold: 0 })}`));
 
   // Play again continues the saved character in the page.
   await page.click('#play-again');
@@ -169,7 +162,7 @@ test('choosing 7 saves before the goodbye screen: Download save there gives the 
   assert.equal(await reload(page), 'line');
   assert.equal((await screen(page))[0], 'Kestrune v0.9');
   await answer(page, '6');
-  assert.ok((await screenText(page)).startsWith(stats({ attack: 3, hp: '20/20', experience: 0, gold: 0 })));
+  assert.ok((await screenText(page)).startsWith(statsBlock({ attack: 3, hp: '20/20', experience: 0, gold: 0 })));
 });
 
 test('Load save asks before replacing the stored character, then plays the native game\'s save', async (t) => {
@@ -193,7 +186,7 @@ test('Load save asks before replacing the stored character, then plays the nativ
   ]);
   assert.equal((await screen(page))[0], 'Kestrune v0.9');
   await answer(page, '6');
-  const loaded = stats({ attack: 3, hp: '20/20', experience: 0, gold: 0 });
+  const loaded = statsBlock({ attack: 3, hp: '20/20', experience: 0, gold: 0 });
   assert.ok((await screenText(page)).startsWith(loaded));
 
   // The loaded character is the one kept in storage now.
@@ -261,7 +254,7 @@ test('Load save refuses a file that the game would not load, and the stored char
   }
   // The game on the screen goes on with the stored character.
   await answer(page, '6');
-  assert.ok((await screenText(page)).startsWith(stats({ attack: 3, hp: '20/20', experience: 0, gold: 0 })));
+  assert.ok((await screenText(page)).startsWith(statsBlock({ attack: 3, hp: '20/20', experience: 0, gold: 0 })));
 });
 
 // The texts on the page's screen that show as the game's standard error, each line apart.
@@ -399,7 +392,7 @@ test('a save the browser will not keep: the game goes on, the page says so, and 
   assert.equal(await storedFile(page, 'Kestrune.sav'), nativeSave);
   assert.equal(await reload(page), 'line');
   await answer(page, '6');
-  assert.ok((await screenText(page)).startsWith(stats({ attack: 3, hp: '20/20', experience: 0, gold: 0 })));
+  assert.ok((await screenText(page)).startsWith(statsBlock({ attack: 3, hp: '20/20', experience: 0, gold: 0 })));
 });
 
 test('storage that could not be read at the start is never replaced by a save or a loaded file', async (t) => {
@@ -632,7 +625,7 @@ test("the page's largest save and the names of its kept copies are the native ga
     if (loads) {
       await afterAction(page, () => loadSave(page, file));
       await answer(page, '6');
-      assert.ok((await screenText(page)).startsWith(stats({ attack: 3, hp: '20/20', experience: 0, gold: 0 })), `${size}`);
+      assert.ok((await screenText(page)).startsWith(statsBlock({ attack: 3, hp: '20/20', experience: 0, gold: 0 })), `${size}`);
     } else {
       await loadSave(page, file);
       await page.waitForFunction(() => document.getElementById('status').textContent !== '');

@@ -29,6 +29,7 @@ import {
   screen,
   screenText,
   startServer,
+  statsBlock,
 } from './support.js';
 
 let address;
@@ -37,7 +38,7 @@ before(async () => ({ server, address } = await startServer()));
 after(() => server.close());
 
 // The stats screen's first lines after the weapon's upgrade (2, 1) and Save and quit.
-const upgraded = 'Current level: 1\nAttack: 3\nDefense: 2\nMp: 0/0\nHp: 20/20\nExperience: 0/100\nGold: 0\n';
+const upgraded = statsBlock({ attack: 3, gold: 0 });
 
 // The save that the native game writes for `answers`, as latin1.
 function nativeSave(t, answers) {

@@ -415,3 +415,12 @@ export async function replayOnPage(page, name, bytes) {
     screens: [...document.querySelectorAll('#replay-screens .screen-text')].map((screen) => screen.textContent),
   }));
 }
+
+// A character as the stats block shows it, a new one unless told otherwise: the one place the
+// browser tests write its layout out.
+export function statsBlock({ attack = 2, hp = '20/20', experience = 0, gold = 100 } = {}) {
+  return (
+    `Current level: 1\nAttack: ${attack}\nDefense: 2\nMp: 0/0\nHp: ${hp}\n` +
+    `Experience: ${experience}/100\nGold: ${gold}\n`
+  );
+}
