@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Fuzzes loading a save file of arbitrary bytes. Loading must never crash, and a file that
-// loads without a reset must save and load again to the same 38 values.
+// loads without a reset must save and load again to the same values.
 #include <cstdint>
 #include <string>
 

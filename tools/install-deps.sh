@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Installs what building and checking Kestrune needs, where it is missing (Debian or Ubuntu).
-# Usage: tools/install-deps.sh [--tests] [--bench] [--package] [--windows] [--wine] [--tidy] [--lint]
+# Usage: tools/install-deps.sh [--tests] [--bench] [--package] [--windows] [--wine] [--tidy] [--coverage] [--lint]
 #        [--web] [--browser] [--firefox] [--webkit]
 set -eu
 
@@ -37,6 +37,11 @@ for option in "$@"; do
     --windows) need g++-mingw-w64-x86-64-posix command -v x86_64-w64-mingw32-g++-posix ;;
     --wine) need wine64 test -x /usr/lib/wine/wine64 ;;
     --tidy) need clang-tidy command -v clang-tidy ;;
+    --coverage)
+        # Clang's source-based coverage and the tools that read it (tools/recordings.py).
+        need clang command -v clang++
+        need llvm command -v llvm-profdata
+        ;;
     --lint)
         need clang-format command -v clang-format
         need npm command -v npm

@@ -4,7 +4,8 @@
 # recording of recordings.list is played again by the game of build/test from the same seed, save
 # and answers (kestrune --replay OLD --record NEW), and replaced with its new transcript beside it.
 # `git diff tests/recordings` then shows a reviewer what the change does to every game. With no
-# name, the hostile recordings of tests/recordings/hostile are made anew too.
+# name, the hostile recordings of tests/recordings/hostile are made anew too. Then it says whether
+# the recorded games still reach what tests/recordings/reached.txt says (tools/recordings.py).
 # Usage: tools/rerecord.sh [NAME...]   (every listed recording when no name is given)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,3 +34,7 @@ for name in "$@"; do
     mv "$new/$name.txt" "$folder/$name.txt"
 done
 echo "Recorded $# games anew; git diff tests/recordings shows what changed."
+# What the games reach now, against tests/recordings/reached.txt: the suite's check of it (CI's
+# sanitizers' step) fails until a lost rule is reached again or the loss is kept on purpose.
+python3 "$root/tools/recordings.py" check ||
+    echo "rerecord.sh: the recordings are written; restore what they reach as said above."

@@ -53,7 +53,7 @@ const keptList = byId('kept');
 const earlierPanel = byId('earlier');
 const earlierScreens = byId('earlier-screens');
 
-// A real save holds 38 numbers; anything much larger is not one (core/save_file.hpp).
+// A real save is a few hundred bytes; anything much larger is not one (core/save_file.hpp).
 const largestSave = 64 * 1024;
 
 function say(text) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The character's save file: the 38 saved fields in decimal, one per line, with a checksum among
-// them that catches edits, kept by the save store that the program's start attaches.
+// The character's save file: the saved fields (saved_fields.hpp) in decimal, one per line, with a
+// checksum among them that catches edits, kept by the save store that the program's start
+// attaches. The manual page's section on the save file describes its layout.
 #pragma once
 
 #include <cstddef>

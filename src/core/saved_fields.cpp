@@ -67,7 +67,7 @@ constexpr SavedField saved_fields[] = {
     field(&GameState::has_troll_amulet, Counts::in_prizes),
     field(&GameState::has_vampire_blade, Counts::in_prizes),
 };
-static_assert(std::size(saved_fields) == saved_value_count, "the save file holds 38 values");
+static_assert(std::size(saved_fields) == saved_value_count, "every saved value has its place in the table");
 static_assert(std::tuple_size_v<decltype(GameState::champions_beaten)> == 21, "champions 0 to 20 are saved");
 
 // The field of `state` that `saved` names; const or not, as `state` is.
