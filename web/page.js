@@ -210,7 +210,13 @@ const view = { placed: NaN };
 // than the view opens at its first row). A pause that does not fit shows the screen from its
 // start: a tap anywhere on it answers. A header that takes more than a sixth of what the player
 // sees (a short window, a large zoom, an open keyboard) scrolls away to leave the screen the room.
+// At the end of a game, the panel that says so comes into view under the game's last screen.
 function placeView() {
+  if (!gameOverPanel.hidden) {
+    dock.scrollIntoView({ block: 'nearest' });
+    view.placed = window.scrollY;
+    return;
+  }
   if (!waiting()) return;
   const top = visibleTop();
   const bottom = visibleBottom() - dock.offsetHeight - viewMargin;
@@ -245,8 +251,9 @@ if (window.visualViewport) {
 }
 
 // What the page changes on its own around the screen (the save file's panel after Load save, a
-// message over the answer bar) moves the screen or covers it: the view that the page placed is
-// placed again. Browsers without scroll anchoring (WebKit) would leave the prompt under the bar.
+// message over the answer bar, the end's panel) moves the screen or covers it: the view that the
+// page placed is placed again. Browsers without scroll anchoring (WebKit) would leave the prompt
+// under the bar.
 const surroundings = new ResizeObserver(() => {
   if (Math.abs(window.scrollY - view.placed) < 1) placeView();
 });
@@ -424,9 +431,7 @@ function makeModule(options) {
 }
 
 // The dock shows the answer bar while a game is on, and at its end (`ending`: { heading, text })
-// the panel that says how it ended, with the focus on Play again. That panel follows the game's
-// last words instead of staying over the bottom of the window (kestrune.css), and is brought into
-// view under them.
+// the panel that says how it ended, with the focus on Play again, in view.
 function showEnding(ending) {
   answerBar.hidden = Boolean(ending);
   gameOverPanel.hidden = !ending;
@@ -437,7 +442,7 @@ function showEnding(ending) {
   gameOverText.textContent = ending.text;
   playAgainButton.focus({ preventScroll: true });
   // After the screen's last refresh, which end() queued first.
-  queueMicrotask(() => gameOverPanel.scrollIntoView({ block: 'nearest' }));
+  queueMicrotask(placeView);
 }
 
 async function startGame(saveToLoad) {

@@ -65,8 +65,8 @@ function freePort() {
   });
 }
 
-// WebKitWebDriver on a port of its own, with a new MiniBrowser for the session. The driver is
-// stopped when the test ends.
+// WebKitWebDriver on a port of its own, with a new MiniBrowser for the session, its window at its
+// smallest. The driver is stopped when the test ends.
 async function launchWebKit(t) {
   const port = await freePort();
   const server = spawn(process.env.WEBKIT_DRIVER || 'WebKitWebDriver', [`--port=${port}`], { stdio: 'ignore' });
@@ -80,6 +80,9 @@ async function launchWebKit(t) {
     server.kill();
   });
   await driver.manage().setTimeouts({ script: 30000 });
+  // The window as small as MiniBrowser allows (447×568 in 2.50): a phone's height, at the narrowest
+  // that the engine's desktop build can be tried at.
+  await driver.manage().window().setRect({ width: 320, height: 568 });
   return { newPage: async () => new WebDriverPage(driver) };
 }
 
