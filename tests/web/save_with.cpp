@@ -15,13 +15,14 @@ int main(int argc, char** argv) {
     kestrune::SavedValues values = kestrune::saved_values(kestrune::GameState{});
     for (int n = 1; n < argc; ++n) {
         char* end = nullptr;
-        const long position = std::strtol(argv[n], &end, 10);
+        const long long position = std::strtoll(argv[n], &end, 10);
         char* value_end = nullptr;
-        const long value = *end == '=' ? std::strtol(end + 1, &value_end, 10) : 0;
+        const long long value = *end == '=' ? std::strtoll(end + 1, &value_end, 10) : 0;
         if (*end != '=' || value_end == end + 1 || *value_end != '\0' || position < 1 ||
-            position > static_cast<long>(values.size()) || value < INT32_MIN || value > INT32_MAX) {
-            std::fprintf(stderr, "kestrune_save_with: not POSITION=VALUE (1 to %zu, a 32-bit number): %s\n",
-                         values.size(), argv[n]);
+            position > static_cast<long long>(values.size()) || value < INT32_MIN || value > INT32_MAX) {
+            const std::string message = "kestrune_save_with: not POSITION=VALUE (1 to " +
+                                        std::to_string(values.size()) + ", a 32-bit number): " + argv[n] + "\n";
+            std::fputs(message.c_str(), stderr);
             return 2;
         }
         values[static_cast<std::size_t>(position - 1)] = static_cast<std::int32_t>(value);
