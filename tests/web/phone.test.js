@@ -17,6 +17,7 @@ import {
   afterAction,
   answer,
   downloadSave,
+  endLayout,
   gameOver,
   launchBrowser,
   nativeGame,
@@ -384,30 +385,20 @@ test('the end of a game: the goodbye without its pause, and under it a panel in 
     assert.equal(await gameOver(page), 'Your character is saved in this browser. Play again to go on with it.');
     // The screen is still the game's own, though its pause is no longer shown.
     assert.equal(await rawScreen(page), `${goodbye}\n`);
-    const panel = await page.$eval('#game-over', (element) => {
-      const box = element.getBoundingClientRect();
-      const screen = document.getElementById('screen');
-      const range = document.createRange();
-      range.selectNodeContents(screen);
-      const lastLine = [...range.getClientRects()].filter((rect) => rect.height > 0).at(-1);
-      return {
-        inView: box.top >= 0 && box.bottom <= innerHeight,
-        inScreen: Boolean(element.closest('#screen')),
-        heading: element.querySelector('h2').textContent,
-        buttons: [...element.querySelectorAll('button')].map((button) => button.textContent),
-        focused: document.activeElement.id,
-        pauseShown: screen.innerText.includes('Press any key'),
-        screenCovered: lastLine.bottom > box.top + 0.5,
-      };
-    });
+    const panel = await page.$eval('#game-over', (element) => ({
+      inScreen: Boolean(element.closest('#screen')),
+      heading: element.querySelector('h2').textContent,
+      buttons: [...element.querySelectorAll('button')].map((button) => button.textContent),
+      focused: document.activeElement.id,
+    }));
     assert.deepEqual(
-      panel,
+      { ...panel, ...(await endLayout(page)) },
       {
-        inView: true,
         inScreen: false,
         heading: 'The game is over',
         buttons: ['Play again', 'Download save (level 1, 100 gold)'],
         focused: 'play-again',
+        panelInView: true,
         pauseShown: false,
         screenCovered: false,
       },

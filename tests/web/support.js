@@ -345,6 +345,24 @@ export function storeFile(page, name, bytes) {
   );
 }
 
+// How the end of a game shows: whether the panel that says so is in view, whether the pause of the
+// game's last screen still shows, and whether the panel covers any of that screen's text.
+export function endLayout(page) {
+  return page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const range = document.createRange();
+    range.selectNodeContents(screen);
+    const lastLine = [...range.getClientRects()].filter((rect) => rect.height > 0).at(-1);
+    const panel = document.getElementById('game-over').getBoundingClientRect();
+    const view = window.visualViewport;
+    return {
+      panelInView: panel.top >= 0 && panel.bottom <= (view ? view.offsetTop + view.height : innerHeight),
+      pauseShown: screen.innerText.includes('Press any key'),
+      screenCovered: lastLine.bottom > panel.top + 0.5,
+    };
+  });
+}
+
 // Waits until the page's game has ended; resolves to what its panel says of the end.
 export async function gameOver(page) {
   await page.waitForSelector('#game-over:not([hidden])', { timeout: 10000 });

@@ -10,6 +10,7 @@ import {
   answerQuestionsYes,
   chooseFile,
   chooseOnScreen,
+  endLayout,
   gameOver,
   rawScreen,
   saveWith,
@@ -31,7 +32,7 @@ const answers = [
   [/1=yes 2=no\nYour choice: $/, () => '2'],
   [/4\. Exit the bar\.\n.*\nYour choice: $/, (done) => (done.pub ? '4' : ((done.pub = true), '1'))],
   [/5\. Return to town\nYour choice: $/, (done) => (done.arena ? '5' : ((done.arena = true), '1'))],
-  [/Battle which enemy\? \(0 to return\)\nYour choice: $/, () => '1'],
+  [/Battle which enemy\? \(0 to return\)\nYour choice: $/, (done) => ((done.duel = true), '1')],
 ];
 
 // A tap on the screen, which ends a pause.
@@ -78,7 +79,7 @@ export async function playByTaps(page, address, where) {
     });
     await chooseOnScreen(page, number, { tap: true });
   }
-  assert.ok(done.fight && done.pub && done.arena, `${where}: a place was left out`);
+  assert.ok(done.fight && done.pub && done.duel, `${where}: a place was left out`);
   assert.match(await rawScreen(page), /\nPress any key to continue \. \. \. $/);
   await check('the goodbye');
 
@@ -88,18 +89,5 @@ export async function playByTaps(page, address, where) {
   await tapScreen(page);
   assert.match(await gameOver(page), /saved in this browser/);
   assert.equal(await rawScreen(page), `${goodbye}\n`);
-  const end = await page.evaluate(() => {
-    const screen = document.getElementById('screen');
-    const range = document.createRange();
-    range.selectNodeContents(screen);
-    const lastLine = [...range.getClientRects()].filter((rect) => rect.height > 0).at(-1);
-    const panel = document.getElementById('game-over').getBoundingClientRect();
-    const view = window.visualViewport;
-    return {
-      pauseShown: screen.innerText.includes('Press any key'),
-      panelInView: panel.top >= 0 && panel.bottom <= (view ? view.offsetTop + view.height : innerHeight) + 0.5,
-      textCovered: lastLine.bottom > panel.top + 0.5,
-    };
-  });
-  assert.deepEqual(end, { pauseShown: false, panelInView: true, textCovered: false }, where);
+  assert.deepEqual(await endLayout(page), { panelInView: true, pauseShown: false, screenCovered: false }, where);
 }
