@@ -147,12 +147,13 @@ test('a 320-px phone at every text size: every word of every kind of screen is i
 test("a narrow screen draws the rules board's frame itself; one of 80 columns shows the game's own", async (t) => {
   const frame = /^[|/\\*+<>-]{2,}/;
   const browser = await launchBrowser(t);
-  for (const [width, height, drawn] of [
+  for (const [width, height, drawn, fontSize = 16] of [
     [320, 640, true],
+    [320, 568, true, 32],
     [390, 844, true],
     [1280, 800, false],
   ]) {
-    const page = await phonePage(t, { width, height }, browser);
+    const page = await phoneWithFont(t, { width, height }, fontSize, browser);
     await openGame(page, address, { clock: seed });
     await pressKey(page);
     await answer(page, '5');
@@ -213,17 +214,18 @@ function raggedBreaks(page, pairs) {
 
 test('on a narrow screen the prose that the game broke for 80 columns reads as paragraphs', async (t) => {
   const browser = await launchBrowser(t);
-  for (const [width, height] of [
+  for (const [width, height, fontSize = 16] of [
     [320, 640],
+    [320, 568, 32],
     [360, 640],
     [390, 844],
     [640, 360],
   ]) {
-    const page = await phonePage(t, { width, height }, browser);
+    const page = await phoneWithFont(t, { width, height }, fontSize, browser);
     await openGame(page, address, { clock: seed });
     await pressKey(page);
     await answer(page, '5');
-    assert.deepEqual(await raggedBreaks(page, brokenLines), [], `${width} px`);
+    assert.deepEqual(await raggedBreaks(page, brokenLines), [], `${width} px, text of ${fontSize} px`);
     await page.close();
   }
 });
@@ -583,8 +585,8 @@ test('a whole game by taps on the smallest phone with the largest text: every sc
 });
 
 // The layout shift of a first visit on a slow phone link, up to a second after the first screen.
-async function layoutShift(t, viewport) {
-  const page = await phonePage(t, viewport);
+async function layoutShift(t, viewport, fontSize) {
+  const page = await phoneWithFont(t, viewport, fontSize);
   const session = await page.createCDPSession();
   await session.send('Network.emulateNetworkConditions', {
     offline: false,
@@ -603,13 +605,14 @@ async function layoutShift(t, viewport) {
   return page.evaluate(() => globalThis.layoutShift);
 }
 
-test('a first visit on a slow phone link: the layout holds still at 320, 360 and 390 px', async (t) => {
-  for (const viewport of [
-    { width: 320, height: 640 },
-    { width: 360, height: 640 },
-    { width: 390, height: 844 },
+test('a first visit on a slow phone link: the layout holds still at 320, 360 and 390 px, and with the largest text', async (t) => {
+  for (const [phone, viewport, fontSize] of [
+    defaultText,
+    ['360×640', { width: 360, height: 640 }, 16],
+    ['390×844', { width: 390, height: 844 }, 16],
+    largestText,
   ]) {
-    const shift = await layoutShift(t, viewport);
-    assert.ok(shift < 0.05, `${viewport.width} px: a layout shift of ${shift.toFixed(3)}`);
+    const shift = await layoutShift(t, viewport, fontSize);
+    assert.ok(shift < 0.05, `${phone}: a layout shift of ${shift.toFixed(3)}`);
   }
 });
