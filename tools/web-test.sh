@@ -26,7 +26,7 @@ done
 # shellcheck disable=SC2086
 "$root/tools/install-deps.sh" --tests --web $options
 "$root/tools/web-build.sh" --test-site
-(cd "$root" && cmake --preset test >/dev/null && cmake --build --preset test -j "$(nproc)" --target kestrune kestrune_seeded >/dev/null)
+(cd "$root" && cmake --preset test >/dev/null && cmake --build --preset test -j "$(nproc)" --target kestrune kestrune_seeded kestrune_save_with >/dev/null)
 cd "$root/tests/web"
 npm ci --no-audit --no-fund --loglevel=error >/dev/null
 node --test screen.test.js

@@ -77,7 +77,7 @@ function changeTextSize(step) {
   } catch (refused) {
     // Storage turned off: the size lasts for this visit.
   }
-  bringPromptIntoView();
+  placeView();
 }
 byId('smaller').addEventListener('click', () => changeTextSize(-1));
 byId('larger').addEventListener('click', () => changeTextSize(1));
@@ -85,8 +85,9 @@ byId('larger').addEventListener('click', () => changeTextSize(1));
 // ---- The header's panels: the save file, the earlier screens, and recordings. A toggle shows or
 // hides its panel, which sits above the screen.
 
-// Returns whether the panel is open now.
+// Returns whether the panel is open now. The view is then the player's.
 function togglePanel(toggle) {
+  view.placed = NaN;
   const open = toggle.getAttribute('aria-expanded') !== 'true';
   toggle.setAttribute('aria-expanded', String(open));
   byId(toggle.getAttribute('aria-controls')).hidden = !open;
@@ -130,7 +131,7 @@ function queueRefresh() {
 function refresh() {
   refreshQueued = false;
   if (!game) return;
-  const choices = screen.render(input.mode === 'line');
+  const choices = screen.render(input.mode);
   screenElement.classList.toggle('pause', input.mode === 'key');
   answerField.disabled = sendButton.disabled = input.mode === 'off';
   answerField.placeholder = input.mode === 'key' ? 'Any key' : '';
@@ -145,10 +146,23 @@ function refresh() {
     const spoken = screen.spokenUpdate();
     if (spoken) announcer.textContent = spoken;
     placeFocus(input.mode === 'line' && choices === 0);
-    bringPromptIntoView();
+    placeView();
   }
+  markScrollingDrawings(screenElement);
   page.dataset.waiting = input.mode === 'off' ? 'idle' : input.mode;
 }
+
+// A drawing wider than its screen at the least size it is drawn at scrolls sideways in its own
+// box (kestrune.css): such a box takes the keyboard's focus, so that the arrow keys scroll it too.
+function markScrollingDrawings(container) {
+  for (const drawing of container.querySelectorAll('.drawing')) {
+    if (drawing.scrollWidth > drawing.clientWidth + 1) drawing.tabIndex = 0;
+    else drawing.removeAttribute('tabindex');
+  }
+}
+// Another window width or text size can change which of them scroll.
+const drawingBoxes = new ResizeObserver((entries) => entries.forEach((entry) => markScrollingDrawings(entry.target)));
+for (const container of [screenElement, earlierScreens, byId('replay-screens')]) drawingBoxes.observe(container);
 
 // After an answer the focus goes where the next one is given, never to the page's body: to the
 // answer field when the game asks for a number that no choice on the screen gives (so a phone's
@@ -166,12 +180,16 @@ function zoomed() {
   return Boolean(window.visualViewport) && Math.abs(window.visualViewport.scale - 1) >= 0.01;
 }
 
-// The bottom of what the player sees of the window, in the page's coordinates: a phone's
-// on-screen keyboard makes the window smaller on some systems and only the visual viewport on
-// others.
+// The top and bottom of what the player sees of the window, in the window's coordinates: a
+// phone's on-screen keyboard makes the window smaller on some systems and only the visual
+// viewport on others.
+function visibleTop() {
+  return window.visualViewport && !zoomed() ? window.visualViewport.offsetTop : 0;
+}
+
 function visibleBottom() {
-  const view = window.visualViewport;
-  return view && !zoomed() ? view.offsetTop + view.height : window.innerHeight;
+  const visual = window.visualViewport;
+  return visual && !zoomed() ? visual.offsetTop + visual.height : window.innerHeight;
 }
 
 // Keeps the answer bar above a keyboard that covers the bottom of the window.
@@ -180,26 +198,41 @@ function placeDock() {
   document.documentElement.style.setProperty('--keyboard-inset', `${covered}px`);
 }
 
-// Scrolls so that the end of the screen, where the prompt is, is just above the answer bar, or
-// the page's top shows when all of it fits. A header that takes more than a sixth of what the
-// player sees (a short window, a large zoom, an open keyboard) scrolls away to leave the screen
-// the room.
-function bringPromptIntoView() {
-  if (!waiting()) return;
-  const screenTop = screenElement.getBoundingClientRect().top + window.scrollY;
-  const promptEnd = screenTop + contentHeight();
-  const room = visibleBottom() - dock.offsetHeight - 8;
-  const floor = header.offsetHeight > visibleBottom() / 6 ? screenTop : 0;
-  window.scrollTo(0, Math.max(floor, promptEnd - room));
-}
+// The space kept between the text and the edges of what the player sees.
+const viewMargin = 8;
+// The scroll position that placeView chose last, or NaN once the player has taken the view.
+const view = { placed: NaN };
 
-// The height of the screen's text, which can be less than the screen's least height.
-function contentHeight() {
+// Scrolls to what the game asks for. A screen that fits above the answer bar is shown whole (with
+// the page's top, when that fits too). Otherwise the prompt is kept just above the answer bar with
+// its choices over it and as much of the screen above them as there is room for; where the choices
+// and the prompt do not fit together, the view starts at the first choice instead (a list longer
+// than the view opens at its first row). A pause that does not fit shows the screen from its
+// start: a tap anywhere on it answers. A header that takes more than a sixth of what the player
+// sees (a short window, a large zoom, an open keyboard) scrolls away to leave the screen the room.
+// At the end of a game, the panel that says so comes into view under the game's last screen.
+function placeView() {
+  if (!gameOverPanel.hidden) {
+    dock.scrollIntoView({ block: 'nearest' });
+    view.placed = window.scrollY;
+    return;
+  }
+  if (!waiting()) return;
+  const top = visibleTop();
+  const bottom = visibleBottom() - dock.offsetHeight - viewMargin;
+  const pageY = (rect) => rect.top + window.scrollY;
+  const screenTop = pageY(screenElement.getBoundingClientRect());
   const range = document.createRange();
   range.selectNodeContents(screenElement);
-  const rects = [...range.getClientRects()].filter((rect) => rect.height > 0);
-  const last = rects[rects.length - 1];
-  return last ? last.bottom - screenElement.getBoundingClientRect().top : 0;
+  const prompt = [...range.getClientRects()].filter((rect) => rect.height > 0).at(-1);
+  const promptEnd = prompt ? prompt.bottom + window.scrollY : screenTop;
+  const firstChoice = input.mode === 'line' && screenElement.querySelector('.choice');
+  let start = screenTop;
+  if (firstChoice) start = pageY(firstChoice.getBoundingClientRect()) - viewMargin;
+  else if (input.mode === 'line' && prompt) start = pageY(prompt) - viewMargin;
+  const floor = header.offsetHeight > (visibleBottom() - top) / 6 ? screenTop - top : 0;
+  window.scrollTo(0, Math.max(floor, Math.min(promptEnd - bottom, start - top)));
+  view.placed = window.scrollY;
 }
 
 // A smaller window or visual viewport (an on-screen keyboard) moves the answer bar and the prompt
@@ -208,7 +241,7 @@ for (const target of [window, window.visualViewport].filter(Boolean)) {
   target.addEventListener('resize', () => {
     if (zoomed()) return;
     placeDock();
-    bringPromptIntoView();
+    placeView();
   });
 }
 if (window.visualViewport) {
@@ -216,6 +249,15 @@ if (window.visualViewport) {
     if (!zoomed()) placeDock();
   });
 }
+
+// What the page changes on its own around the screen (the save file's panel after Load save, a
+// message over the answer bar, the end's panel) moves the screen or covers it: the view that the
+// page placed is placed again. Browsers without scroll anchoring (WebKit) would leave the prompt
+// under the bar.
+const surroundings = new ResizeObserver(() => {
+  if (Math.abs(window.scrollY - view.placed) < 1) placeView();
+});
+for (const element of [header, dock, ...document.querySelectorAll('.panel')]) surroundings.observe(element);
 
 function waitFor(mode) {
   return new Promise((resolve) => {
@@ -389,15 +431,18 @@ function makeModule(options) {
 }
 
 // The dock shows the answer bar while a game is on, and at its end (`ending`: { heading, text })
-// the panel that says how it ended, with the focus on Play again.
+// the panel that says how it ended, with the focus on Play again, in view.
 function showEnding(ending) {
   answerBar.hidden = Boolean(ending);
   gameOverPanel.hidden = !ending;
   screenElement.classList.toggle('over', Boolean(ending));
+  dock.classList.toggle('over', Boolean(ending));
   if (!ending) return;
   gameOverHeading.textContent = ending.heading;
   gameOverText.textContent = ending.text;
   playAgainButton.focus({ preventScroll: true });
+  // After the screen's last refresh, which end() queued first.
+  queueMicrotask(placeView);
 }
 
 async function startGame(saveToLoad) {
@@ -612,6 +657,7 @@ function showEarlierScreens() {
   }
   earlierShown = all.length;
   while (earlierScreens.childElementCount > earlierLimit) earlierScreens.firstElementChild.remove();
+  markScrollingDrawings(earlierScreens);
 }
 
 // Screen `number` of the game, read-only: laid out as the screen lays it out, without buttons.
@@ -737,6 +783,7 @@ function showDueReplayScreens() {
     replay.shown += 1;
     replay.lastShown = lines;
     replayScreens.replaceChildren(earlierScreen(lines, replay.shown));
+    markScrollingDrawings(replayScreens);
     replay.timer = setTimeout(
       () => {
         replay.timer = 0;
@@ -770,6 +817,7 @@ function keepRestOfReplay() {
     if (replay !== current) return;
     if (current.status === null) {
       if (current.kept.length > 0) replayScreens.replaceChildren(earlierScreen(current.kept.at(-1), current.shown));
+      markScrollingDrawings(replayScreens);
       return;
     }
     drawKeptScreens(current, current.shown - current.kept.length + 1);
@@ -784,6 +832,7 @@ function drawKeptScreens(current, firstNumber) {
     current.kept.slice(start, start + perFrame).forEach((lines, offset) => {
       replayScreens.append(earlierScreen(lines, firstNumber + start + offset));
     });
+    markScrollingDrawings(replayScreens);
     if (start + perFrame < current.kept.length) {
       requestAnimationFrame(() => drawFrom(start + perFrame));
     } else {

@@ -79,7 +79,7 @@ function continues(line, next) {
 
 // The lines of the menu that the prompt (the last line) closes: the run of choice lines nearest
 // above it. Returns their indexes.
-function menuAbovePrompt(lines) {
+export function menuAbovePrompt(lines) {
   const prompt = lines.length - 1;
   let index = prompt - 1;
   while (index >= 0 && prompt - 1 - index < linesBetweenMenuAndPrompt && choiceNumber(lines[index]) === null) index--;
@@ -146,13 +146,14 @@ const lineText = (pieces) => pieces.map((piece) => piece.text).join('');
 const screenText = (lines) => lines.map(lineText).join('\n');
 
 // Draws `lines` (each a list of pieces { text, error }) into a fragment, whose text is exactly
-// theirs; with `choices`, the game waits for a line and the prompt's choices are buttons.
-// Returns { fragment, choices, drawingColumns }: the number of buttons, and the width in columns
-// that the screen's drawings are scaled to fit (the screen's --drawing-columns).
-export function drawLines(lines, choices = false) {
+// theirs; with `choices`, the game waits for a line and the prompt's choices are buttons. The
+// line `pauseLine`, where the game waited for a key, is marked (.paused) for the page to hide once
+// the game is over. Returns { fragment, choices, drawingColumns }: the number of buttons, and the
+// width in columns that the screen's drawings are scaled to fit (the screen's --drawing-columns).
+export function drawLines(lines, choices = false, pauseLine = -1) {
   const texts = lines.map(lineText);
   const menu = choices ? menuAbovePrompt(texts) : [];
-  const builder = new ScreenBuilder(lines, texts, choices);
+  const builder = new ScreenBuilder(lines, texts, choices, pauseLine);
   for (const block of layout(texts, menu)) builder.block(block);
   // The drawings of a screen share one scale, at which the widest of them fits the screen.
   const widest = Math.max(0, ...texts.filter(isDrawing).map((text) => columns(text.trimEnd())));
@@ -161,10 +162,11 @@ export function drawLines(lines, choices = false) {
 
 // Builds the elements of one screen's blocks, in order, into a fragment.
 class ScreenBuilder {
-  constructor(lines, texts, choices) {
+  constructor(lines, texts, choices, pauseLine) {
     this.lines = lines;
     this.texts = texts;
     this.inlineChoices = choices;
+    this.pauseLine = pauseLine;
     this.fragment = document.createDocumentFragment();
     this.choices = 0;
   }
@@ -176,8 +178,10 @@ class ScreenBuilder {
 
   block(block) {
     if (block.type === 'paragraph') {
-      this.paragraph(this.fragment, block.lines);
-      this.newline(this.fragment, block.lines.at(-1));
+      // The pause's line is a paragraph of its own: it begins with a capital and ends in a space.
+      const parent = block.lines[0] === this.pauseLine ? this.fragment.appendChild(span('paused')) : this.fragment;
+      this.paragraph(parent, block.lines);
+      this.newline(parent, block.lines.at(-1));
       return;
     }
     const element = span(block.type);
@@ -185,7 +189,7 @@ class ScreenBuilder {
       // Read out as one short label, not symbol by symbol.
       element.setAttribute('role', 'img');
       element.setAttribute('aria-label', 'Drawing');
-      for (const index of block.lines) this.line(element, index);
+      for (const index of block.lines) this.drawingLine(element, index);
     } else if (block.type === 'menu') {
       for (const index of block.lines) {
         element.append(this.choice(this.texts[index], choiceNumber(this.texts[index])));
@@ -203,8 +207,21 @@ class ScreenBuilder {
     this.fragment.append(element);
   }
 
-  line(parent, index) {
-    this.pieces(parent, this.lines[index]);
+  // A line of a drawing. Its padding to 64 columns is kept in the text but not laid out (.pad),
+  // so that a drawing wider than the screen scrolls only as far as it is drawn.
+  drawingLine(parent, index) {
+    const drawn = this.texts[index].trimEnd().length;
+    let start = 0;
+    let pad = null;
+    for (const piece of this.lines[index]) {
+      const cut = Math.min(Math.max(drawn - start, 0), piece.text.length);
+      this.pieces(parent, [{ ...piece, text: piece.text.slice(0, cut) }]);
+      if (cut < piece.text.length) {
+        pad ||= parent.appendChild(span('pad'));
+        this.pieces(pad, [{ ...piece, text: piece.text.slice(cut) }]);
+      }
+      start += piece.text.length;
+    }
     this.newline(parent, index);
   }
 
@@ -249,7 +266,9 @@ class ScreenBuilder {
   }
 
   pieces(parent, pieces) {
-    for (const { text, error } of pieces) parent.append(error ? span('error', text) : text);
+    for (const { text, error } of pieces) {
+      if (text) parent.append(error ? span('error', text) : text);
+    }
   }
 
   withInlineChoices(parent, pieces) {
@@ -337,6 +356,7 @@ export class Screen {
     this.carry = ''; // the start of a clearing sequence that the next write completes
     this.cleared = false; // a screen was cleared since the last call of spokenUpdate()
     this.spokenLines = 0; // lines already given to spokenUpdate()
+    this.pauseLine = -1; // the line of this screen where the game last waited for a key
   }
 
   // Adds what the game wrote (standard error when `error`).
@@ -356,6 +376,7 @@ export class Screen {
       if (this.text() !== '') this.earlier.push(this.lines);
       this.lines = [[]];
       this.cleared = true;
+      this.pauseLine = -1;
       this.append(part, error);
     }
   }
@@ -380,10 +401,13 @@ export class Screen {
     return [...this.earlier, this.lines].map(screenText).join(transcriptSeparator) + '\n';
   }
 
-  // Shows the screen; with `choices`, the game waits for a line and its choices are buttons.
+  // Shows the screen while the game waits for `waitingFor` ('line', 'key', or nothing): the
+  // choices of a line's prompt are buttons, and a key's line is remembered as the screen's pause.
   // Returns the number of buttons.
-  render(choices) {
-    const drawn = drawLines(this.lines, choices);
+  render(waitingFor) {
+    if (waitingFor === 'key') this.pauseLine = this.lines.length - 1;
+    else if (waitingFor === 'line') this.pauseLine = -1;
+    const drawn = drawLines(this.lines, waitingFor === 'line', this.pauseLine);
     this.element.style.setProperty('--drawing-columns', String(drawn.drawingColumns));
     this.element.replaceChildren(drawn.fragment);
     return drawn.choices;

@@ -586,6 +586,30 @@ test('a typed line longer than the game\'s input buffer reaches the game whole, 
   assert.match(await screenText(page), /^Not a valid choice\./);
 });
 
+test('lines sent while the game runs are kept, in order, for its next reads', async (t) => {
+  const page = await (await launchBrowser(t)).newPage();
+  await openGame(page, address, { clock: 1700000000 });
+  await pressKey(page);
+  // Two answers in one task: the first ends the village's wait, the second comes while the game
+  // runs on it, and waits for the stats screen's prompt. Then Save and quit.
+  await afterAction(page, () =>
+    page.evaluate(() => {
+      const field = document.getElementById('answer');
+      const bar = document.getElementById('answer-bar');
+      for (const line of ['6', '7']) {
+        field.value = line;
+        bar.requestSubmit();
+      }
+    }),
+  );
+  // The stats came, then the 7 ended the game at the goodbye's pause.
+  assert.equal(await page.$eval('main', (main) => main.dataset.waiting), 'key');
+  assert.match(await screenText(page), /\nPress any key to continue \. \. \.$/);
+  await page.click('#earlier-toggle');
+  const earlier = await page.$$eval('#earlier-screens .screen-text', (screens) => screens.map((screen) => screen.textContent));
+  assert.match(earlier.at(-1), /^Current level: 1\n/);
+});
+
 // The largest save file that the native game loads: a save padded with blank lines, searched for.
 function largestNativeSave(t, save) {
   const folder = scratchDirectory(t);

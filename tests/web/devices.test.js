@@ -20,7 +20,6 @@ import {
   openGame,
   phonePage,
   pressKey,
-  promptInView,
   rawScreen,
   reload,
   replayOnPage,
@@ -32,6 +31,7 @@ import {
   site,
   startServer,
   untilField,
+  viewFaults,
   waitOutDoubleTap,
 } from './support.js';
 
@@ -64,7 +64,7 @@ function layout(page) {
   });
 }
 
-test('a phone: the screen wraps and fits, drawings scale, the prompt and its choices stay in view', async (t) => {
+test('a phone: the screen wraps and fits, drawings scale, the view shows what each screen asks', async (t) => {
   for (const [name, viewport] of phones) {
     const page = await phonePage(t, viewport);
     await openGame(page, address, { clock: 1700000000 });
@@ -77,13 +77,13 @@ test('a phone: the screen wraps and fits, drawings scale, the prompt and its cho
     await check('the credits');
     await pressKey(page);
     await check('the village');
-    assert.deepEqual(await promptInView(page), [], `${name}: the village's menu`);
+    assert.deepEqual(await viewFaults(page), [], `${name}: the village's menu`);
     // The rules board, its frame drawn by the page on a narrow screen.
     await answer(page, '5');
     await answer(page, '3');
     assert.match(await screenText(page), /Arena Rules/);
     await check('the rules board');
-    assert.deepEqual(await promptInView(page), [], `${name}: the arena's menu`);
+    assert.deepEqual(await viewFaults(page), [], `${name}: the arena's menu`);
     await answer(page, '5');
     await answer(page, '1');
     await answer(page, '1');
@@ -91,7 +91,7 @@ test('a phone: the screen wraps and fits, drawings scale, the prompt and its cho
     assert.ok((await page.$$('#screen .drawing')).length > 0, `${name}: no drawing`);
     await check('a drawing');
     await pressKey(page);
-    assert.deepEqual(await promptInView(page), [], `${name}: the fight's menu`);
+    assert.deepEqual(await viewFaults(page), [], `${name}: the fight's menu`);
     await page.close();
   }
 });

@@ -65,21 +65,39 @@ function freePort() {
   });
 }
 
-// WebKitWebDriver on a port of its own, with a new MiniBrowser for the session. The driver is
-// stopped when the test ends.
+// Resolves once something accepts connections on `port` of 127.0.0.1, trying for 10 s.
+async function untilListening(port) {
+  for (let tries = 0; ; tries++) {
+    const connected = await new Promise((resolve) => {
+      const socket = net.connect(port, '127.0.0.1', () => socket.end(() => resolve(true)));
+      socket.on('error', () => resolve(false));
+    });
+    if (connected) return;
+    if (tries === 200) throw new Error(`WebKitWebDriver did not listen on port ${port}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// WebKitWebDriver on a port of its own, with a new MiniBrowser for the session, its window at its
+// smallest. The driver is stopped when the test ends; a busy machine can take a moment to start it.
 async function launchWebKit(t) {
   const port = await freePort();
   const server = spawn(process.env.WEBKIT_DRIVER || 'WebKitWebDriver', [`--port=${port}`], { stdio: 'ignore' });
+  let driver = null;
+  t.after(async () => {
+    if (driver) await driver.quit();
+    server.kill();
+  });
+  await untilListening(port);
   const binary = process.env.MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-  const driver = await new Builder()
+  driver = await new Builder()
     .usingServer(`http://127.0.0.1:${port}`)
     .withCapabilities({ browserName: 'MiniBrowser', 'webkitgtk:browserOptions': { binary, args: ['--automation'] } })
     .build();
-  t.after(async () => {
-    await driver.quit();
-    server.kill();
-  });
   await driver.manage().setTimeouts({ script: 30000 });
+  // The window as small as MiniBrowser allows (447×568 in 2.50): a phone's height, at the narrowest
+  // that the engine's desktop build can be tried at.
+  await driver.manage().window().setRect({ width: 320, height: 568 });
   return { newPage: async () => new WebDriverPage(driver) };
 }
 

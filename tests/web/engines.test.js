@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the page does in every browser engine (KESTRUNE_BROWSER, engines.js): a game played and
-// saved, a reload that keeps it, Load save, the offline copy, a tap on a choice, and recordings
-// replayed both ways between the page and the native game. Only the page's own controls and
+// saved, a reload that keeps it, Load save, the offline copy, a tap on a choice, a whole game by
+// taps in a phone-sized window, and recordings replayed both ways between the page and the native
+// game. Only the page's own controls and
 // standard web APIs are used here, so that each engine runs the same tests.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -30,7 +31,9 @@ import {
   screenText,
   startServer,
   statsBlock,
+  viewFaults,
 } from './support.js';
+import { playByTaps } from './tap_session.js';
 
 let address;
 let server;
@@ -86,9 +89,23 @@ test(`${engine}: Load save plays the native game's save after asking`, async (t)
       'The game on the screen ends without saving.',
   ]);
   await page.waitForFunction(() => document.querySelector('main').dataset.waiting === 'line');
+  // The new game's village: its prompt and choices in view.
+  assert.deepEqual(await viewFaults(page), []);
   await answer(page, '6');
   assert.ok((await screenText(page)).startsWith(upgraded));
 });
+
+test(
+  `${engine}: a whole game by taps in a phone-sized window: every screen shows what it asks`,
+  { skip: engine === 'chromium' && 'phone.test.js plays it on a phone with the largest text' },
+  async (t) => {
+    const page = await (await openBrowser(t)).newPage();
+    // WebKit's window is at its smallest already (engines.js).
+    if (engine === 'firefox') await page.setViewport({ width: 320, height: 568 });
+    const size = await page.evaluate(() => `${innerWidth}×${innerHeight}`);
+    await playByTaps(page, address, `${engine} at ${size}`);
+  },
+);
 
 test(`${engine}: after one visit the page plays offline, the server gone`, async (t) => {
   const own = await startServer();

@@ -1,31 +1,40 @@
 // SPDX-License-Identifier: MIT
-// The page on a phone, in a real Chromium with touch: every screen readable on 320 px at every
-// text size, prose reflowed into paragraphs, the prompt above the answer bar when the keyboard
-// opens, taps that answer only the screen they were meant for, the end of a game, the browser's
-// own font size and zoom, the save file within reach, the earlier screens and the transcript, and
-// a layout that holds still while the page loads on a slow link. Chromium's alone: they use its
-// protocol (touch emulation, its font-size setting, network throttling).
+// The page on a phone, in a real Chromium with touch, at the browser's default font size and on
+// the smallest phone with the largest text: every screen readable on 320 px at every text size,
+// the view on what the screen asks (the screen whole, its choices with the prompt, or the view from
+// the first choice) at every text size, with the keyboard open and through a whole game played by
+// taps, prose reflowed into paragraphs, taps that answer only the screen they were meant for, the
+// end of a game, the browser's own font size and zoom, legible drawings, the save file within
+// reach, the earlier screens and the transcript, and a layout that holds still while the page loads
+// on a slow link. Chromium's alone: they use its protocol (touch emulation, its font-size setting,
+// network throttling).
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
   afterAction,
   answer,
   downloadSave,
+  endLayout,
   gameOver,
   launchBrowser,
+  nativeGame,
   openGame,
   phonePage,
   pressKey,
-  promptInView,
   rawScreen,
+  replayOnPage,
   runNative,
   scratchDirectory,
   screenText,
   seededGame,
   startServer,
+  viewFaults,
   waitOutDoubleTap,
 } from './support.js';
+import { playByTaps } from './tap_session.js';
 
 let address;
 let server;
@@ -34,14 +43,34 @@ after(() => server.close());
 
 const seed = 1700000000;
 
+// The phones of the layout's tests: a small one at the browser's default font size, and the
+// smallest with the largest text that the tests try (the browser's font at 200 %, 32 px).
+const defaultText = ['320×640', { width: 320, height: 640 }, 16];
+const largestText = ['320×568 with 32-px text', { width: 320, height: 568 }, 32];
+
+// A phone's page (phonePage) whose browser has the font size `fontSize`.
+async function phoneWithFont(t, viewport, fontSize, browser = null) {
+  const page = await phonePage(t, viewport, browser);
+  const session = await page.createCDPSession();
+  await session.send('Page.setFontSizes', { fontSizes: { standard: fontSize, fixed: Math.round(fontSize * 0.8125) } });
+  return page;
+}
+
 // The words of the screen that are not wholly inside the window, and whether the page scrolls
-// sideways. The frame characters that the page draws itself on a narrow screen are not shown.
+// sideways. The frame characters that the page draws itself on a narrow screen are not shown; a
+// drawing that scrolls sideways in its own box needs only that box in the window.
 function wordsOutside(page) {
   return page.evaluate(() => {
     const outside = [];
     if (document.documentElement.scrollWidth > innerWidth) outside.push('(the page scrolls sideways)');
     const walker = document.createTreeWalker(document.getElementById('screen'), NodeFilter.SHOW_TEXT);
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const drawing = node.parentElement.closest('.drawing');
+      if (drawing && drawing.scrollWidth > drawing.clientWidth) {
+        const box = drawing.getBoundingClientRect();
+        if (box.left < -0.5 || box.right > innerWidth + 0.5) outside.push('(a drawing that scrolls)');
+        continue;
+      }
       for (const word of node.textContent.matchAll(/\S+/g)) {
         const range = document.createRange();
         range.setStart(node, word.index);
@@ -83,39 +112,48 @@ async function atEveryTextSize(page, check) {
   }
 }
 
-test('a 320-px phone at every text size: every word of every kind of screen is in the window', async (t) => {
-  const page = await phonePage(t, { width: 320, height: 640 });
-  await openGame(page, address, { clock: seed });
-  // Each kind of screen, and the steps that lead to it from the one before.
-  const screens = [
-    ['the credits', []],
-    ['the village', ['key']],
-    ['the stats', ['6']],
-    ['the rules board', ['5', '3']],
-    ["the champions' list", ['1']],
-    ['the banner and a monster', ['0', '5', '1', '1']],
-    ['a turn of the fight', ['key']],
-  ];
-  const sizes = [];
-  for (const [name, steps] of screens) {
-    for (const step of steps) await (step === 'key' ? pressKey(page) : answer(page, step));
-    await atEveryTextSize(page, async (size) => {
-      if (name === 'the credits') sizes.push(size);
-      assert.deepEqual(await wordsOutside(page), [], `${name}, text of ${size} px`);
-    });
+test('a 320-px phone at every text size: every word of every kind of screen is in the window, the view as promised', async (t) => {
+  const browser = await launchBrowser(t);
+  for (const [phone, viewport, fontSize, expectedSizes] of [
+    [...defaultText, [14, 16, 18, 20, 22, 24]],
+    [...largestText, [28, 32, 36, 40, 44, 48]],
+  ]) {
+    const page = await phoneWithFont(t, viewport, fontSize, browser);
+    await openGame(page, address, { clock: seed });
+    // Each kind of screen, and the steps that lead to it from the one before.
+    const screens = [
+      ['the credits', []],
+      ['the village', ['key']],
+      ['the stats', ['6']],
+      ['the rules board', ['5', '3']],
+      ["the champions' list", ['1']],
+      ['the banner and a monster', ['0', '5', '1', '1']],
+      ['a turn of the fight', ['key']],
+    ];
+    const sizes = [];
+    for (const [name, steps] of screens) {
+      for (const step of steps) await (step === 'key' ? pressKey(page) : answer(page, step));
+      await atEveryTextSize(page, async (size) => {
+        if (name === 'the credits') sizes.push(size);
+        assert.deepEqual(await wordsOutside(page), [], `${phone}, ${name}, text of ${size} px`);
+        assert.deepEqual(await viewFaults(page), [], `${phone}, ${name}, text of ${size} px`);
+      });
+    }
+    assert.deepEqual(sizes, expectedSizes, phone);
+    await page.close();
   }
-  assert.deepEqual(sizes, [14, 16, 18, 20, 22, 24]);
 });
 
 test("a narrow screen draws the rules board's frame itself; one of 80 columns shows the game's own", async (t) => {
   const frame = /^[|/\\*+<>-]{2,}/;
   const browser = await launchBrowser(t);
-  for (const [width, height, drawn] of [
+  for (const [width, height, drawn, fontSize = 16] of [
     [320, 640, true],
+    [320, 568, true, 32],
     [390, 844, true],
     [1280, 800, false],
   ]) {
-    const page = await phonePage(t, { width, height }, browser);
+    const page = await phoneWithFont(t, { width, height }, fontSize, browser);
     await openGame(page, address, { clock: seed });
     await pressKey(page);
     await answer(page, '5');
@@ -176,64 +214,66 @@ function raggedBreaks(page, pairs) {
 
 test('on a narrow screen the prose that the game broke for 80 columns reads as paragraphs', async (t) => {
   const browser = await launchBrowser(t);
-  for (const [width, height] of [
+  for (const [width, height, fontSize = 16] of [
     [320, 640],
+    [320, 568, 32],
     [360, 640],
     [390, 844],
     [640, 360],
   ]) {
-    const page = await phonePage(t, { width, height }, browser);
+    const page = await phoneWithFont(t, { width, height }, fontSize, browser);
     await openGame(page, address, { clock: seed });
     await pressKey(page);
     await answer(page, '5');
-    assert.deepEqual(await raggedBreaks(page, brokenLines), [], `${width} px`);
+    assert.deepEqual(await raggedBreaks(page, brokenLines), [], `${width} px, text of ${fontSize} px`);
     await page.close();
   }
 });
 
-// Whether the end of the screen, the prompt, is out of the player's sight above the answer bar.
-async function promptHidden(page) {
-  return (await promptInView(page)).includes('the prompt');
-}
-
-test('the prompt stays above the answer bar when the keyboard opens, and the field keeps it open', async (t) => {
+test('the view keeps what the screen asks in sight when the keyboard opens, and the field keeps it open', async (t) => {
   const browser = await launchBrowser(t);
   // A phone that makes the window smaller for its keyboard (Chrome on Android). On the village's
   // long screen the player taps the field, and the keyboard takes half the window.
-  const page = await phonePage(t, { width: 390, height: 844 }, browser);
-  await openGame(page, address, { clock: seed });
-  await pressKey(page);
-  await page.tap('#answer');
-  await page.setViewport({ width: 390, height: 420, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
-  assert.equal(await promptHidden(page), false, 'the window shrinks');
-
-  // The creature's four numbers, each typed and sent with Send: the field keeps the focus (and a
-  // phone its keyboard) while the game asks for more; the menu after them takes it back. Send is
-  // tapped, or pressed with a mouse, which would take the focus as a phone's tap on a button does.
-  await answer(page, '5');
-  await answer(page, '4');
-  const focused = () => page.evaluate(() => document.activeElement.id);
-  // Each time the field lets go of the focus, a phone closes its keyboard.
-  await page.$eval('#answer', (field) => {
-    globalThis.fieldLeft = 0;
-    field.addEventListener('blur', () => globalThis.fieldLeft++);
-  });
-  for (const [number, next, press] of [
-    ['1', 'Enter attack: ', () => page.tap('#send')],
-    ['2', 'Enter defense: ', () => page.click('#send')],
-    ['1', 'Enter max hp: ', () => page.tap('#send')],
-    ['1', 'Your choice: ', () => page.click('#send')],
+  for (const [phone, viewport, fontSize, withKeyboard] of [
+    ['390×844', { width: 390, height: 844 }, 16, 420],
+    [...largestText, 300],
   ]) {
-    assert.equal(await focused(), 'answer', `before ${next}`);
-    assert.equal(await page.evaluate(() => globalThis.fieldLeft), 0, `before ${next}`);
-    await page.keyboard.type(number);
-    await waitOutDoubleTap(page);
-    await afterAction(page, press);
-    assert.ok((await rawScreen(page)).endsWith(next), next);
-    assert.equal(await promptHidden(page), false, next);
+    const page = await phoneWithFont(t, viewport, fontSize, browser);
+    await openGame(page, address, { clock: seed });
+    await pressKey(page);
+    await page.tap('#answer');
+    await page.setViewport({ ...viewport, height: withKeyboard, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+    assert.deepEqual(await viewFaults(page), [], `${phone}: the window shrinks`);
+
+    // The creature's four numbers, each typed and sent with Send: the field keeps the focus (and a
+    // phone its keyboard) while the game asks for more; the menu after them takes it back. Send is
+    // tapped, or pressed with a mouse, which would take the focus as a phone's tap on a button does.
+    await answer(page, '5');
+    await answer(page, '4');
+    const focused = () => page.evaluate(() => document.activeElement.id);
+    // Each time the field lets go of the focus, a phone closes its keyboard.
+    await page.$eval('#answer', (field) => {
+      globalThis.fieldLeft = 0;
+      field.addEventListener('blur', () => globalThis.fieldLeft++);
+    });
+    for (const [number, next, press] of [
+      ['1', 'Enter attack: ', () => page.tap('#send')],
+      ['2', 'Enter defense: ', () => page.click('#send')],
+      ['1', 'Enter max hp: ', () => page.tap('#send')],
+      ['1', 'Your choice: ', () => page.click('#send')],
+    ]) {
+      assert.equal(await focused(), 'answer', `${phone}, before ${next}`);
+      assert.equal(await page.evaluate(() => globalThis.fieldLeft), 0, `${phone}, before ${next}`);
+      await page.keyboard.type(number);
+      await waitOutDoubleTap(page);
+      await afterAction(page, press);
+      assert.ok((await rawScreen(page)).endsWith(next), `${phone}: ${next}`);
+      assert.deepEqual(await viewFaults(page), [], `${phone}: ${next}`);
+    }
+    assert.equal(await focused(), 'screen', phone);
+    await page.close();
   }
-  assert.equal(await focused(), 'screen');
 
   // A phone that makes only the visual viewport smaller (Safari on iOS): Chromium cannot emulate
   // one, so the page is given a visual viewport that the test moves as that keyboard would.
@@ -264,7 +304,7 @@ test('the prompt stays above the answer bar when the keyboard opens, and the fie
       type,
     );
   const [dock] = await moveView({ height: 420 }, 'resize');
-  assert.equal(await promptHidden(other), false, 'the visual viewport shrinks');
+  assert.deepEqual(await viewFaults(other), [], 'the visual viewport shrinks');
   assert.ok(Math.abs(dock - 420) < 1, `the answer bar ends at ${dock}, not over the keyboard`);
   // The keyboard's view scrolled down the page: the answer bar follows it.
   const [followed, scrolled] = await moveView({ offsetTop: 100 }, 'scroll');
@@ -335,54 +375,110 @@ test('a tap answers once: not the second tap of a double tap, nor one begun befo
   await page.mouse.up();
 });
 
-test('the end of a game: a panel in view says it is over and saved, with Play again and Download save', async (t) => {
-  for (const viewport of [
-    { width: 320, height: 640 },
-    { width: 390, height: 844 },
-  ]) {
-    const page = await phonePage(t, viewport);
+test('the end of a game: the goodbye without its pause, and under it a panel in view that says it is over and saved', async (t) => {
+  // A browser each: Chromium's protocol takes downloads from a browser's first profile only.
+  for (const [phone, viewport, fontSize] of [defaultText, ['390×844', { width: 390, height: 844 }, 16], largestText]) {
+    const page = await phoneWithFont(t, viewport, fontSize);
     await openGame(page, address, { clock: seed });
     await pressKey(page);
     assert.equal(await answer(page, '7'), 'key');
     const goodbye = await rawScreen(page);
     await page.keyboard.press('x');
     assert.equal(await gameOver(page), 'Your character is saved in this browser. Play again to go on with it.');
-    // The screen is still the game's own.
+    // The screen is still the game's own, though its pause is no longer shown.
     assert.equal(await rawScreen(page), `${goodbye}\n`);
-    const panel = await page.$eval('#game-over', (element) => {
-      const box = element.getBoundingClientRect();
-      return {
-        inView: box.top >= 0 && box.bottom <= innerHeight,
-        inScreen: Boolean(element.closest('#screen')),
-        heading: element.querySelector('h2').textContent,
-        buttons: [...element.querySelectorAll('button')].map((button) => button.textContent),
-        focused: document.activeElement.id,
-      };
-    });
-    assert.deepEqual(panel, {
-      inView: true,
-      inScreen: false,
-      heading: 'The game is over',
-      buttons: ['Play again', 'Download save (level 1, 100 gold)'],
-      focused: 'play-again',
-    });
+    const panel = await page.$eval('#game-over', (element) => ({
+      inScreen: Boolean(element.closest('#screen')),
+      heading: element.querySelector('h2').textContent,
+      buttons: [...element.querySelectorAll('button')].map((button) => button.textContent),
+      focused: document.activeElement.id,
+    }));
+    assert.deepEqual(
+      { ...panel, ...(await endLayout(page)) },
+      {
+        inScreen: false,
+        heading: 'The game is over',
+        buttons: ['Play again', 'Download save (level 1, 100 gold)'],
+        focused: 'play-again',
+        panelInView: true,
+        pauseShown: false,
+        screenCovered: false,
+      },
+      phone,
+    );
     assert.match(await downloadSave(t, page, { button: '#end-download' }), /^2\n2\n0\n0\n20\n20\n0\n100\n/);
     await page.close();
   }
-});
 
-test("sizes follow the browser's font size: at 200 % the answer bar takes a quarter of the window", async (t) => {
-  const page = await phonePage(t, { width: 390, height: 844 });
-  const session = await page.createCDPSession();
-  await session.send('Page.setFontSizes', { fontSizes: { standard: 32, fixed: 26 } });
+  // On a desktop, after the end, a replay in the Recordings panel reads to its last line: nothing
+  // of the page stays over the bottom of the window.
+  const folder = scratchDirectory(t);
+  runNative(nativeGame, ['--record', 'game.rec'], folder, '6\n2\n1\n7\n');
+  const page = await (await launchBrowser(t)).newPage();
+  await page.setViewport({ width: 1280, height: 800 });
   await openGame(page, address, { clock: seed });
   await pressKey(page);
-  assert.equal(await textSize(page), 32);
-  const bar = await page.$eval('#dock', (element) => element.getBoundingClientRect().height);
-  assert.ok(bar <= 844 / 4, `the answer bar is ${bar} px tall`);
-  assert.equal(await promptHidden(page), false);
+  await answer(page, '7');
+  await page.keyboard.press('x');
+  await gameOver(page);
+  await page.click('#recordings-toggle');
+  await replayOnPage(page, 'game.rec', fs.readFileSync(path.join(folder, 'game.rec'), 'latin1'));
+  const under = await page.evaluate(() => {
+    document.querySelector('#replay-screens > :last-child').scrollIntoView({ block: 'end' });
+    return document.elementFromPoint(innerWidth / 2, innerHeight - 4).closest('#replay, #dock')?.id;
+  });
+  assert.equal(under, 'replay');
+});
+
+test("sizes follow the browser's font size: at 200 % the answer bar is small, its field shows its hint, drawings stay legible", async (t) => {
+  const browser = await launchBrowser(t);
+  // With this clock the first look in the forest meets the widest drawing, the medieval hackers.
+  const hackers = 1700000011;
+  for (const [phone, viewport, barShare] of [
+    ['390×844', { width: 390, height: 844 }, 1 / 4],
+    ['320×568', { width: 320, height: 568 }, 1 / 3],
+  ]) {
+    const page = await phoneWithFont(t, viewport, 32, browser);
+    await openGame(page, address, { clock: hackers });
+    // The hint of a pause, whole in the field.
+    const [hint, hintWidth, room] = await page.$eval('#answer', (field) => {
+      const style = getComputedStyle(field);
+      const context = document.createElement('canvas').getContext('2d');
+      context.font = style.font;
+      const padding = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
+      return [field.placeholder, context.measureText(field.placeholder).width, field.clientWidth - padding];
+    });
+    assert.equal(hint, 'Any key');
+    assert.ok(hintWidth <= room, `${phone}: the hint takes ${hintWidth} px of a field of ${room}`);
+    await pressKey(page);
+    assert.equal(await textSize(page), 32);
+    const bar = await page.$eval('#dock', (element) => element.getBoundingClientRect().height);
+    assert.ok(bar <= viewport.height * barShare, `${phone}: the answer bar is ${bar} px tall`);
+    assert.deepEqual(await viewFaults(page), [], phone);
+
+    // Drawings no smaller than 12 px, beside 32-px text: one too wide for the screen at that size
+    // scrolls sideways in its own box, which the keyboard can reach to scroll it.
+    await answer(page, '1');
+    assert.equal(await answer(page, '1'), 'key');
+    assert.match(await screenText(page), /medieval hackers/);
+    const drawings = await page.$$eval('#screen .drawing', (all) =>
+      all.map((drawing) => ({
+        size: parseFloat(getComputedStyle(drawing).fontSize),
+        scrolls: drawing.scrollWidth > drawing.clientWidth,
+        focusable: drawing.tabIndex === 0,
+      })),
+    );
+    assert.ok(drawings.some((drawing) => drawing.scrolls), `${phone}: no drawing scrolls`);
+    for (const drawing of drawings) {
+      assert.ok(drawing.size >= 12, `${phone}: a drawing of ${drawing.size} px`);
+      assert.equal(drawing.focusable, drawing.scrolls, phone);
+    }
+    assert.deepEqual(await wordsOutside(page), [], phone);
+    await page.close();
+  }
   // The field's text is never below 16 px, even at the smallest text size and a small browser font.
-  await session.send('Page.setFontSizes', { fontSizes: { standard: 10, fixed: 10 } });
+  const page = await phoneWithFont(t, { width: 390, height: 844 }, 10, browser);
+  await openGame(page, address, { clock: seed });
   for (let step = 0; step < 8; step++) await page.click('#smaller');
   assert.equal(await page.$eval('#answer', (field) => getComputedStyle(field).fontSize), '16px');
 });
@@ -404,7 +500,7 @@ test('at 400 % zoom the screen keeps two thirds of the window, and the save file
   for (const step of ['6', '5', '3', '4']) {
     await answer(page, step);
     assert.ok((await shown()) >= (256 * 2) / 3, `after ${step}: ${await shown()} px of the screen`);
-    assert.equal(await promptHidden(page), false, `after ${step}`);
+    assert.deepEqual(await viewFaults(page), [], `after ${step}`);
   }
 
   // Save and Load from the header, without scrolling past the screen.
@@ -483,9 +579,14 @@ test('the earlier screens can be read again and the transcript downloaded, and n
   assert.equal(await page.$('#earlier-screens .earlier-screen'), null);
 });
 
+test('a whole game by taps on the smallest phone with the largest text: every screen shows what it asks', async (t) => {
+  const [phone, viewport, fontSize] = largestText;
+  await playByTaps(await phoneWithFont(t, viewport, fontSize), address, phone);
+});
+
 // The layout shift of a first visit on a slow phone link, up to a second after the first screen.
-async function layoutShift(t, viewport) {
-  const page = await phonePage(t, viewport);
+async function layoutShift(t, viewport, fontSize) {
+  const page = await phoneWithFont(t, viewport, fontSize);
   const session = await page.createCDPSession();
   await session.send('Network.emulateNetworkConditions', {
     offline: false,
@@ -504,13 +605,14 @@ async function layoutShift(t, viewport) {
   return page.evaluate(() => globalThis.layoutShift);
 }
 
-test('a first visit on a slow phone link: the layout holds still at 320, 360 and 390 px', async (t) => {
-  for (const viewport of [
-    { width: 320, height: 640 },
-    { width: 360, height: 640 },
-    { width: 390, height: 844 },
+test('a first visit on a slow phone link: the layout holds still at 320, 360 and 390 px, and with the largest text', async (t) => {
+  for (const [phone, viewport, fontSize] of [
+    defaultText,
+    ['360×640', { width: 360, height: 640 }, 16],
+    ['390×844', { width: 390, height: 844 }, 16],
+    largestText,
   ]) {
-    const shift = await layoutShift(t, viewport);
-    assert.ok(shift < 0.05, `${viewport.width} px: a layout shift of ${shift.toFixed(3)}`);
+    const shift = await layoutShift(t, viewport, fontSize);
+    assert.ok(shift < 0.05, `${phone}: a layout shift of ${shift.toFixed(3)}`);
   }
 });

@@ -6,7 +6,15 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { Screen, TranscriptScreens, boardParts, clearSequence, layout, transcriptScreens } from '../../web/screen.js';
+import {
+  Screen,
+  TranscriptScreens,
+  boardParts,
+  clearSequence,
+  layout,
+  menuAbovePrompt,
+  transcriptScreens,
+} from '../../web/screen.js';
 import { runNative, scratchDirectory, seededGame } from './support.js';
 
 test('a clearing sequence split between two writes at any point still clears the screen', () => {
@@ -267,6 +275,37 @@ test('every kind of screen the game shows: lines broken for 80 columns are joine
     const screen = shown.find((text) => text.includes(line));
     assert.ok(screen, `${name}: no screen shows "${line}"`);
     assert.deepEqual(reading(screen), expected, `${name}:\n${screen}`);
+  }
+});
+
+// Each kind of screen that asks for a choice, found by a line of it, and the menu whose lines
+// become buttons: how many lines, the start of its first and of its last. Lines that are not
+// choices can stand between the menu and the prompt; the stores ask with "1=yes 2=no" instead.
+const menus = [
+  ['the village', 'What do you want to do?', 8, '1. Go to the forest', '0. Credits and info.'],
+  ['the forest', 'You stand in the middle of a green forest.', 3, '1. Look for something', '3. Go back to the village.'],
+  ["the healer's hut: the gold and hp between the menu and the prompt", 'Current hp:', 2, '1. Full heal(', '3. Go back'],
+  ['the pub: the gold between', '4. Exit the bar.', 4, '1. Ask the waitress', '4. Exit the bar.'],
+  ['the arena', '5. Return to town', 5, '1. Fight a duel', '5. Return to town'],
+  ["the champions' list: its question between", 'Battle which enemy?', 20, '[ ] level  1 (', '[ ] level 20 ('],
+  ['a turn of a fight', 'What do you do?', 2, '1. Attack', '3. Run'],
+  ['the spells', 'Choose a spell.', 1, '1. Fireball.', '1. Fireball.'],
+  ['the gnome', 'Walk away', 3, '1. Buy his weapon', '3. Walk away'],
+  ['a throw of the dice game', 'Gold in pot:', 2, '1. Throw a die', '2. Bail out'],
+  ['the weapons store', 'Current weapon level:', 0],
+];
+
+test("the menu of every kind of prompt: the choice lines nearest above it, the lines between them skipped", (t) => {
+  const shown = nativeScreens(t);
+  for (const [name, line, count, first, last] of menus) {
+    const screen = shown.find((text) => text.includes(line));
+    assert.ok(screen, `${name}: no screen shows "${line}"`);
+    // The screen as it is when the game waits at the first prompt after that line.
+    const prompt = screen.indexOf('Your choice: ', screen.indexOf(line)) + 'Your choice: '.length;
+    const lines = screen.slice(0, prompt).split('\n');
+    const menu = menuAbovePrompt(lines).map((index) => lines[index]);
+    assert.equal(menu.length, count, `${name}:\n${menu.join('\n')}`);
+    if (count > 0) assert.ok(menu[0].startsWith(first) && menu.at(-1).startsWith(last), `${name}:\n${menu.join('\n')}`);
   }
 });
 

@@ -15,6 +15,7 @@ export const root = path.resolve(fileURLToPath(new URL('.', import.meta.url)), '
 const nativeBuild = process.env.KESTRUNE_NATIVE_BUILD || path.join(root, 'build/test');
 export const nativeGame = path.join(nativeBuild, 'kestrune');
 export const seededGame = path.join(nativeBuild, 'tests/web/kestrune_seeded');
+const saveWriter = path.join(nativeBuild, 'tests/web/kestrune_save_with');
 
 // The shipped site at /, the one whose clock a test sets at /fixed-clock/.
 export const site = path.join(root, 'build/web');
@@ -114,23 +115,40 @@ export async function phonePage(t, viewport, browser = null) {
   return page;
 }
 
-// What of the end of the screen (the prompt) and of each of its choices is outside what the
-// player sees above the answer bar: their texts, or 'the prompt'.
-export function promptInView(page) {
+// How the view breaks the page's promise for the screen that the game waits at, as texts ([]
+// when it keeps it). What the player sees above the answer bar shows the whole screen when it
+// fits there; else the prompt with all its choices when they fit together; else it starts at the
+// first choice (a pause: at the screen's start), with none of the choices above it. "Fits"
+// leaves the page its margins of 8 px, over the first choice and over the answer bar.
+export function viewFaults(page) {
   return page.evaluate(() => {
+    const margin = 8;
     const view = window.visualViewport;
-    const visible = view ? view.offsetTop + view.height : innerHeight;
-    const limit = Math.min(visible, document.getElementById('dock').getBoundingClientRect().top);
+    const top = view ? view.offsetTop : 0;
+    const bottom = Math.min(view ? view.offsetTop + view.height : innerHeight, document.getElementById('dock').getBoundingClientRect().top);
+    const screen = document.getElementById('screen');
     const range = document.createRange();
-    range.selectNodeContents(document.getElementById('screen'));
-    const rects = [...range.getClientRects()].filter((rect) => rect.height > 0);
-    const prompt = rects[rects.length - 1];
-    const outside = [...document.querySelectorAll('#screen .choice')]
-      .map((choice) => [choice.textContent, choice.getBoundingClientRect()])
-      .filter(([, rect]) => rect.top < 0 || rect.bottom > limit + 0.5)
-      .map(([text]) => text);
-    if (prompt.top < 0 || prompt.bottom > limit + 0.5) outside.push('the prompt');
-    return outside;
+    range.selectNodeContents(screen);
+    const prompt = [...range.getClientRects()].filter((rect) => rect.height > 0).at(-1);
+    const choices = [...screen.querySelectorAll('.choice')].map((choice) => [choice.textContent, choice.getBoundingClientRect()]);
+    const box = screen.getBoundingClientRect();
+    const pause = document.querySelector('main').dataset.waiting === 'key';
+    const [firstName, first] = pause ? ["the screen's start", box] : choices[0] || ['the prompt', prompt];
+    const shown = (rect) => rect.top >= top - 0.5 && rect.bottom <= bottom + 0.5;
+    const at = (rect) => `${Math.round(rect.top - top)} to ${Math.round(rect.bottom - top)} px of a view of ${Math.round(bottom - top)}`;
+    const text = { top: box.top, bottom: prompt.bottom };
+    if (text.bottom - text.top <= bottom - top - margin) {
+      return shown(text) ? [] : [`the screen fits but is not shown whole: ${at(text)}`];
+    }
+    if (prompt.bottom - first.top <= bottom - top - 2 * margin) {
+      const faults = choices.filter(([, rect]) => !shown(rect)).map(([text, rect]) => `${text}: ${at(rect)}`);
+      if (!shown(prompt)) faults.push(`the prompt: ${at(prompt)}`);
+      return faults;
+    }
+    const above = choices.filter(([, rect]) => rect.top < top - 0.5).map(([text]) => `${text}: above the view`);
+    // Within two margins: a page that ends soon after the prompt may not scroll quite that far.
+    const starts = first.top >= top - 0.5 && first.top <= top + 2 * margin;
+    return starts ? above : [`the view does not start at ${firstName}: ${at(first)}`, ...above];
   });
 }
 
@@ -327,10 +345,38 @@ export function storeFile(page, name, bytes) {
   );
 }
 
+// How the end of a game shows: whether the panel that says so is in view, whether the pause of the
+// game's last screen still shows, and whether the panel covers any of that screen's text.
+export function endLayout(page) {
+  return page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const range = document.createRange();
+    range.selectNodeContents(screen);
+    const lastLine = [...range.getClientRects()].filter((rect) => rect.height > 0).at(-1);
+    const panel = document.getElementById('game-over').getBoundingClientRect();
+    const view = window.visualViewport;
+    return {
+      panelInView: panel.top >= 0 && panel.bottom <= (view ? view.offsetTop + view.height : innerHeight),
+      pauseShown: screen.innerText.includes('Press any key'),
+      screenCovered: lastLine.bottom > panel.top + 0.5,
+    };
+  });
+}
+
 // Waits until the page's game has ended; resolves to what its panel says of the end.
 export async function gameOver(page) {
   await page.waitForSelector('#game-over:not([hidden])', { timeout: 10000 });
   return page.$eval('#game-over-text', (text) => text.textContent);
+}
+
+// The save file (latin1) of a new character with the values at some positions of the file changed:
+// `changes` maps a position, counted from 1, to its value. The native tool computes the checksum.
+export function saveWith(changes) {
+  const args = Object.entries(changes).map(([position, value]) => `${position}=${value}`);
+  const run = spawnSync(saveWriter, args, { encoding: 'latin1' });
+  if (run.error) throw run.error;
+  assert.equal(run.status, 0, run.stderr);
+  return run.stdout;
 }
 
 // Runs the native game in `directory` with `input` piped in: { status, out, err }.
