@@ -63,13 +63,20 @@ public:
         return std::string(key.data(), static_cast<std::size_t>(size));
     }
 
+    bool write(std::string_view text) override {
+        written_since_pause_ += text.size();
+        return BufferedConsole::write(text);
+    }
+
     // A game waits for the page at every answer; a replay writes its whole transcript without
-    // waiting, so it lets the page run every few milliseconds, and the page stays responsive.
+    // waiting, so it lets the page run every few milliseconds, or every few screens' worth of
+    // text, so that the page stays responsive and holds little it has not shown.
     bool flush() override {
         const bool shown = BufferedConsole::flush();
-        if (emscripten_get_now() - last_pause_ > longest_hold_milliseconds) {
+        if (emscripten_get_now() - last_pause_ > longest_hold_milliseconds || written_since_pause_ > most_held_bytes) {
             let_the_page_run();
             last_pause_ = emscripten_get_now();
+            written_since_pause_ = 0;
         }
         return shown;
     }
@@ -85,7 +92,10 @@ public:
 private:
     // A frame of the page's screen, about: the page never waits longer for the game.
     static constexpr double longest_hold_milliseconds = 16;
+    // About a hundred screens of text.
+    static constexpr std::size_t most_held_bytes = std::size_t{64} << 10;
     double last_pause_ = emscripten_get_now();
+    std::size_t written_since_pause_ = 0;
 };
 
 }  // namespace

@@ -244,7 +244,7 @@ test(`${engine}: a long replay leaves the page responsive; one too large is refu
   // The replay runs a little ahead of the panel (as far as it goes between two looks at the page)
   // and waits there: it has not run to its end.
   await new Promise((resume) => setTimeout(resume, 500));
-  assert.equal(await page.$eval('#replay', (panel) => panel.dataset.status), undefined);
+  assert.equal(await page.$eval('#replay', (panel) => 'status' in panel.dataset), false);
   const waiting = Number(await page.$eval("#replay", (panel) => panel.dataset.waiting));
   assert.ok(waiting < 500, `${waiting} screens waiting`);
   await page.click('#replay-rest');
