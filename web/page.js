@@ -77,6 +77,7 @@ function changeTextSize(step) {
   } catch (refused) {
     // Storage turned off: the size lasts for this visit.
   }
+  for (const container of drawingContainers) markScrollingDrawings(container);
   placeView();
 }
 byId('smaller').addEventListener('click', () => changeTextSize(-1));
@@ -160,9 +161,18 @@ function markScrollingDrawings(container) {
     else drawing.removeAttribute('tabindex');
   }
 }
-// Another window width or text size can change which of them scroll.
-const drawingBoxes = new ResizeObserver((entries) => entries.forEach((entry) => markScrollingDrawings(entry.target)));
-for (const container of [screenElement, earlierScreens, byId('replay-screens')]) drawingBoxes.observe(container);
+// Another window width or text size can change which of them scroll; a container that only grows
+// taller (a replay drawing its screens one after another) changes none.
+const drawingContainers = [screenElement, earlierScreens, byId('replay-screens')];
+const drawingWidths = new WeakMap();
+const drawingBoxes = new ResizeObserver((entries) =>
+  entries.forEach((entry) => {
+    if (drawingWidths.get(entry.target) === entry.contentRect.width) return;
+    drawingWidths.set(entry.target, entry.contentRect.width);
+    markScrollingDrawings(entry.target);
+  }),
+);
+for (const container of drawingContainers) drawingBoxes.observe(container);
 
 // After an answer the focus goes where the next one is given, never to the page's body: to the
 // answer field when the game asks for a number that no choice on the screen gives (so a phone's
@@ -708,7 +718,7 @@ const replayPace = { base: 800, perLine: 120, longest: 6000 };
 // more than a few frames' worth of screens.
 const replayAhead = 40;
 // The most screens the panel keeps when the rest is shown at once; the oldest go first.
-const replayKept = 2000;
+const replayKept = 500;
 // The replay on the panel: the screens made and not shown yet, how many were shown (the last of
 // them), the timer of the next, whether the rest is shown at once (and the screens kept to draw
 // then), and, once the module is done, its status and verdict. A replay that another replaced is
@@ -830,9 +840,10 @@ function drawKeptScreens(current, firstNumber) {
   const drawFrom = (start) => {
     if (replay !== current) return;
     current.kept.slice(start, start + perFrame).forEach((lines, offset) => {
-      replayScreens.append(earlierScreen(lines, firstNumber + start + offset));
+      const drawn = earlierScreen(lines, firstNumber + start + offset);
+      replayScreens.append(drawn);
+      markScrollingDrawings(drawn);
     });
-    markScrollingDrawings(replayScreens);
     if (start + perFrame < current.kept.length) {
       requestAnimationFrame(() => drawFrom(start + perFrame));
     } else {
