@@ -252,7 +252,11 @@ test(`${engine}: a long replay leaves the page responsive; one too large is refu
   const native = runNative(nativeGame, ['--replay', 'long.rec'], folder, '');
   assert.equal(await page.$eval('#replay', (panel) => panel.dataset.status), '0');
   assert.equal(await page.$eval('#replay-verdict', (verdict) => verdict.textContent), native.err.trimEnd());
-  assert.equal(await page.$eval('#replay-screens', (screens) => screens.childElementCount), screensOf(native.out).length);
+  // The panel keeps the last 500 screens.
+  const nativeScreens = screensOf(native.out);
+  const kept = await page.$$eval('#replay-screens .screen-text', (screens) => screens.map((screen) => screen.textContent));
+  assert.equal(kept.length, Math.min(nativeScreens.length, 500));
+  assert.deepEqual(kept, nativeScreens.slice(-kept.length));
 
   // Nine mebibytes of comments: never read on the page.
   await page.evaluate(() => {
