@@ -3,12 +3,14 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/posix_files.hpp"
+#include "platform/posix_lock_file.hpp"
 #include "platform/save_store.hpp"
 
 namespace kestrune::platform::detail {
@@ -20,19 +22,25 @@ public:
     void unlock();
 
 private:
-    // What one way of locking found: taken, held by a game, held by someone who is no game, or
-    // not possible (why in the reason).
-    enum class Found { taken, game, squatter, not_possible };
+    // A descriptor that holds a lock (a folder's, a socket's or a lock file's), and what it locks:
+    // a folder, or the save itself.
+    struct Held {
+        Descriptor fd;
+        dev_t device;
+        ino_t inode;
+    };
 
     FolderLock lock_folder(const std::string& path);
     std::optional<FolderLock> lock_save_folder(const std::string& path);
     FolderLock lock_open_folder(Descriptor folder, bool readable);
-    Found take_socket(const std::string& name, const struct stat& folder, std::string& reason);
-    Found take_flock(Descriptor& folder, const struct stat& status, std::string& reason);
+    FolderLock lock_with_file(const Descriptor& folder, const struct stat& status);
+    LockFound take_socket(const std::string& name, const struct stat& folder, std::string& reason);
+    LockFound take_flock(Descriptor& folder, const struct stat& status, std::string& reason);
     bool save_held_by_another(const std::string& path);
+    void hold(Descriptor fd, const struct stat& folder);
 
-    std::vector<Descriptor> held_;  // the descriptors that hold the locks: a folder's or a socket's
-    struct stat game_folder_ {};    // the game's folder, as its lock found it
+    std::vector<Held> held_;
+    struct stat game_folder_ {};  // the game's folder, as its lock found it
 };
 
 }  // namespace kestrune::platform::detail

@@ -40,6 +40,9 @@ struct SystemCalls {
     int (*link)(int from_folder, const char* from, int to_folder, const char* to);
     int (*unlink)(int folder, const char* name);
     int (*flock)(int fd, int operation);
+    // An fcntl write lock on the whole of `fd`, which must be open for writing, without waiting:
+    // EAGAIN or EACCES when another process holds a lock on the file.
+    int (*write_lock)(int fd);
     // Binds the Unix socket `fd` to the abstract name `name`: EADDRINUSE when it is taken.
     int (*bind_abstract)(int fd, const char* name);
     // Who listens on the abstract name `name`; ECONNREFUSED when nobody listens there.
@@ -49,6 +52,9 @@ struct SystemCalls {
     ssize_t (*list_attributes)(int fd, char* names, std::size_t size);
     ssize_t (*get_attribute)(int fd, const char* name, void* value, std::size_t size);
     int (*set_attribute)(int fd, const char* name, const void* value, std::size_t size);
+    // Gives `to` the access control list of `from` where the system keeps one apart from the
+    // extended attributes; ENOTSUP where there is none to give.
+    int (*copy_access_control)(int from, int to);
 };
 
 // The calls in use: the system's own unless a test changed them.

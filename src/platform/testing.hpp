@@ -42,6 +42,7 @@ enum class Call {
     link,
     unlink,
     flock,
+    write_lock,
     bind,
     get_attribute,
     set_attribute
@@ -56,8 +57,9 @@ enum class Call {
 // socket). A rename, a move or a link is matched by the name it starts from, ReplaceFileW by the
 // file it replaces, and fails as its documentation says each error leaves the files. On POSIX,
 // `rename` takes a rename of any kind (plain, exclusive or a swap), `rename_exclusive` and
-// `exchange` only their own. An `error` of 0 makes a POSIX read or write take no bytes and return
-// 0, as at the end of a file or on a device that takes nothing.
+// `exchange` only their own, and `set_attribute` also the copy of an access control list that
+// the system keeps apart from the attributes, matched by the file that receives it. An `error` of 0 makes a POSIX read
+// or write take no bytes and return 0, as at the end of a file or on a device that takes nothing.
 void fail(Call call, const std::string& name, int error, int times = 1);
 
 // Runs `step` right before the next `times` calls of `call` on a name that matches `name` (as

@@ -95,6 +95,7 @@ int unlink_call(int folder, const char* name) {
 int flock_call(int fd, int operation) {
     return fails(Call::flock, path_of(fd)) ? -1 : seams().real.flock(fd, operation);
 }
+int write_lock_call(int fd) { return fails(Call::write_lock, path_of(fd)) ? -1 : seams().real.write_lock(fd); }
 int bind_call(int fd, const char* name) {
     return fails(Call::bind, "<socket>") ? -1 : seams().real.bind_abstract(fd, name);
 }
@@ -103,6 +104,9 @@ ssize_t get_attribute_call(int fd, const char* name, void* value, std::size_t si
 }
 int set_attribute_call(int fd, const char* name, const void* value, std::size_t size) {
     return fails(Call::set_attribute, path_of(fd)) ? -1 : seams().real.set_attribute(fd, name, value, size);
+}
+int copy_access_control_call(int from, int to) {
+    return fails(Call::set_attribute, path_of(to)) ? -1 : seams().real.copy_access_control(from, to);
 }
 
 }  // namespace
@@ -128,12 +132,14 @@ void detail::wrap() {
                     link_call,
                     unlink_call,
                     flock_call,
+                    write_lock_call,
                     bind_call,
                     held.real.peer_user,
                     held.real.flock_holder,
                     held.real.list_attributes,
                     get_attribute_call,
-                    set_attribute_call};
+                    set_attribute_call,
+                    copy_access_control_call};
     platform::detail::temporary_letters = detail::scripted_or_random;
 }
 
@@ -150,7 +156,9 @@ const std::map<std::string, Call>& detail::call_names() {
                                                       {"link", Call::link},
                                                       {"unlink", Call::unlink},
                                                       {"flock", Call::flock},
-                                                      {"get_attribute", Call::get_attribute}};
+                                                      {"write_lock", Call::write_lock},
+                                                      {"get_attribute", Call::get_attribute},
+                                                      {"set_attribute", Call::set_attribute}};
     return calls;
 }
 

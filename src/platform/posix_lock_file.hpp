@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+// The folder lock of the systems that cannot tell who holds a lock (posix_lock_file.cpp): an
+// fcntl write lock on Kestrune.lock, a file in the folder that only those who may write the
+// folder may open for writing. Included only by the platform files.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/posix_files.hpp"
+
+namespace kestrune::platform::detail {
+
+// What one way of locking a folder found: taken, held by a game, held by someone who may be no
+// game (who cannot play there), or not possible (why in a reason).
+enum class LockFound { taken, game, squatter, not_possible };
+
+// The file that holds the lock, in each folder it locks. It stays there for the next game.
+inline constexpr const char* lock_file_name = "Kestrune.lock";
+
+// Takes the lock of the folder open as `folder` (with `status`) on its lock file, made where it
+// is missing. The file lets exactly those write it who may write the folder, as far as its
+// permission bits say: they alone can hold the lock, so its holder is a game. Taken, `held`
+// keeps it; fcntl locks end when any descriptor of the file closes, so nothing else of this
+// process may open it. A lock file that others may write too is replaced when free.
+LockFound take_lock_file(int folder, const struct stat& status, Descriptor& held, std::string& reason);
+
+}  // namespace kestrune::platform::detail
