@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The lock file: made with the permissions of the folder's players, opened for writing, and
-// locked with fcntl, whose write locks need a descriptor open for writing.
+// The lock file: made with the permissions of the folder's players, opened for writing (so that
+// a game holds it only where it may play) and locked with flock. An fcntl write lock would need
+// no more: anyone who may read the file can block it with a read lock, and it ends when any
+// descriptor of the file in the process closes.
 #include "platform/posix_lock_file.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,7 +23,7 @@ namespace {
 constexpr auto no_change = static_cast<uid_t>(-1);
 const std::string not_a_file = std::string(lock_file_name) + " is not a file";
 
-// The permissions that let those write the lock file who may write the folder, by its bits: the
+// The permissions that let those open the lock file who may write the folder, by its bits: the
 // file's owner, the folder's group when the file has it, and anyone where anyone may.
 mode_t players_permissions(const struct stat& file, const struct stat& folder) {
     if ((folder.st_mode & S_IWOTH) != 0) return 0666;
@@ -28,9 +31,9 @@ mode_t players_permissions(const struct stat& file, const struct stat& folder) {
     return group_plays ? 0660 : 0600;
 }
 
-// True when the file lets someone write it who may not write the folder.
-bool others_may_write(const struct stat& file, const struct stat& folder) {
-    return (file.st_mode & (S_IWGRP | S_IWOTH) & ~players_permissions(file, folder)) != 0;
+// True when the file lets someone open it who may not write the folder.
+bool others_may_open(const struct stat& file, const struct stat& folder) {
+    return (file.st_mode & 0066 & ~players_permissions(file, folder)) != 0;
 }
 
 // A new lock file takes the folder's group where the player may give it that; root gives it to
@@ -95,20 +98,19 @@ LockFound take_lock_file(int folder, const struct stat& status, Descriptor& held
             return LockFound::not_possible;
         }
         // Made here, it has the players' permissions as far as the file system keeps them.
-        const bool others_too = !made && others_may_write(file, status);
+        const bool others_too = !made && others_may_open(file, status);
         int result = -1;
         do {
-            result = system_calls.write_lock(fd.get());
+            result = system_calls.flock(fd.get(), LOCK_EX | LOCK_NB);
         } while (result != 0 && errno == EINTR);
-        if (result != 0 && (errno == EAGAIN || errno == EACCES))
-            return others_too ? LockFound::squatter : LockFound::game;
+        if (result != 0 && errno == EWOULDBLOCK) return others_too ? LockFound::squatter : LockFound::game;
         if (result != 0) {
             reason = failure(lock_file_name, errno);
             return LockFound::not_possible;
         }
         if (!still_named(folder, file)) continue;
-        // Nobody holds one that others may write: one of the players' own takes its place. Whoever
-        // holds the old one then holds a file without a name, and so no game's lock.
+        // Nobody holds one that others may open: one of the players' own takes its place. Whoever
+        // opened the old one then holds a file without a name, whose lock is no game's.
         if (others_too && system_calls.unlink(folder, lock_file_name) == 0) continue;
         held = std::move(fd);
         return LockFound::taken;

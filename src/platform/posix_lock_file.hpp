@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The folder lock of the systems that cannot tell who holds a lock (posix_lock_file.cpp): an
-// fcntl write lock on Kestrune.lock, a file in the folder that only those who may write the
-// folder may open for writing. Included only by the platform files.
+// The folder lock of the systems that cannot tell who holds a lock (posix_lock_file.cpp): flock
+// on Kestrune.lock, a file in the folder that only those who may write the folder may open.
+// Included only by the platform files.
 #pragma once
 
 #include <sys/stat.h>
@@ -20,10 +20,9 @@ enum class LockFound { taken, game, squatter, not_possible };
 inline constexpr const char* lock_file_name = "Kestrune.lock";
 
 // Takes the lock of the folder open as `folder` (with `status`) on its lock file, made where it
-// is missing. The file lets exactly those write it who may write the folder, as far as its
-// permission bits say: they alone can hold the lock, so its holder is a game. Taken, `held`
-// keeps it; fcntl locks end when any descriptor of the file closes, so nothing else of this
-// process may open it. A lock file that others may write too is replaced when free.
+// is missing. The file lets exactly those open it who may write the folder, as far as its
+// permission bits say: they alone can hold any lock on it, so its holder is a game. Taken,
+// `held` keeps it. A lock file that others may open too is replaced when nobody holds it.
 LockFound take_lock_file(int folder, const struct stat& status, Descriptor& held, std::string& reason);
 
 }  // namespace kestrune::platform::detail

@@ -7,7 +7,7 @@
 // socket's peer, /proc/locks for flock): root, the folder's owner or a user who may write the
 // folder is a game, and refuses this one; anyone else cannot have a save there and stops nobody.
 // Elsewhere nothing tells who holds a lock, so the lock is one that only those who may write the
-// folder can hold: a write lock on its lock file (posix_lock_file.hpp).
+// folder can hold: flock on its lock file (posix_lock_file.hpp), which stays in the folder.
 #include "platform/posix_locks.hpp"
 
 #include <sys/file.h>
@@ -67,7 +67,7 @@ LockFound PosixFolderLocks::take_socket(const std::string& name, const struct st
     Descriptor socket_fd(above_standard_streams(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)));
     if (socket_fd && system_calls.bind_abstract(socket_fd.get(), name.c_str()) == 0 &&
         listen(socket_fd.get(), 16) == 0) {
-        hold(std::move(socket_fd), folder);
+        held_.push_back(std::move(socket_fd));
         return LockFound::taken;
     }
     if (!socket_fd || errno != EADDRINUSE) {
@@ -86,7 +86,7 @@ LockFound PosixFolderLocks::take_flock(Descriptor& folder, const struct stat& st
         result = system_calls.flock(folder.get(), LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result == 0) {
-        hold(std::move(folder), status);
+        held_.push_back(std::move(folder));
         return LockFound::taken;
     }
     if (errno != EWOULDBLOCK) {
@@ -96,10 +96,6 @@ LockFound PosixFolderLocks::take_flock(Descriptor& folder, const struct stat& st
     Holder holder;
     if (system_calls.flock_holder(status.st_dev, status.st_ino, holder) != 0) return LockFound::game;
     return could_play_in(holder, status) ? LockFound::game : LockFound::squatter;
-}
-
-void PosixFolderLocks::hold(Descriptor fd, const struct stat& locked) {
-    held_.push_back({std::move(fd), locked.st_dev, locked.st_ino});
 }
 
 // Locks the folder open as `folder`: on Linux both ways, held when either is taken and no game
@@ -123,16 +119,12 @@ FolderLock PosixFolderLocks::lock_open_folder(Descriptor folder, bool readable) 
     return {LockStatus::not_possible, squatted ? "another user holds its lock" : flock_reason};
 }
 
-// This process's lock of a folder is its own: an fcntl lock does not keep it from taking the
-// same again, and a second descriptor of the lock file, once closed, would end the first's lock.
 FolderLock PosixFolderLocks::lock_with_file(const Descriptor& folder, const struct stat& status) {
-    for (const Held& held : held_)
-        if (held.device == status.st_dev && held.inode == status.st_ino) return {LockStatus::held_by_another, {}};
     Descriptor lock_file;
     std::string reason;
     switch (take_lock_file(folder.get(), status, lock_file, reason)) {
         case LockFound::taken:
-            hold(std::move(lock_file), status);
+            held_.push_back(std::move(lock_file));
             return {LockStatus::held, {}};
         case LockFound::game:
             return {LockStatus::held_by_another, {}};

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <sys/stat.h>
-#include <sys/types.h>
 
 #include <optional>
 #include <string>
@@ -22,14 +21,6 @@ public:
     void unlock();
 
 private:
-    // A descriptor that holds a lock (a folder's, a socket's or a lock file's), and what it locks:
-    // a folder, or the save itself.
-    struct Held {
-        Descriptor fd;
-        dev_t device;
-        ino_t inode;
-    };
-
     FolderLock lock_folder(const std::string& path);
     std::optional<FolderLock> lock_save_folder(const std::string& path);
     FolderLock lock_open_folder(Descriptor folder, bool readable);
@@ -37,10 +28,9 @@ private:
     LockFound take_socket(const std::string& name, const struct stat& folder, std::string& reason);
     LockFound take_flock(Descriptor& folder, const struct stat& status, std::string& reason);
     bool save_held_by_another(const std::string& path);
-    void hold(Descriptor fd, const struct stat& folder);
 
-    std::vector<Held> held_;
-    struct stat game_folder_ {};  // the game's folder, as its lock found it
+    std::vector<Descriptor> held_;  // the descriptors that hold the locks: a folder's, a socket's or a lock file's
+    struct stat game_folder_ {};    // the game's folder, as its lock found it
 };
 
 }  // namespace kestrune::platform::detail

@@ -28,13 +28,6 @@ int link_at(int from_folder, const char* from, int to_folder, const char* to) {
 
 int unlink_at(int folder, const char* name) { return ::unlinkat(folder, name, 0); }
 
-int write_lock(int fd) {
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_SETLK, &whole);
-}
-
 }  // namespace
 
 SystemCalls system_calls = {open_at,
@@ -50,7 +43,6 @@ SystemCalls system_calls = {open_at,
                             link_at,
                             unlink_at,
                             ::flock,
-                            write_lock,
                             extras::bind_abstract,
                             extras::peer_user,
                             extras::flock_holder,

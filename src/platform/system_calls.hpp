@@ -40,9 +40,6 @@ struct SystemCalls {
     int (*link)(int from_folder, const char* from, int to_folder, const char* to);
     int (*unlink)(int folder, const char* name);
     int (*flock)(int fd, int operation);
-    // An fcntl write lock on the whole of `fd`, which must be open for writing, without waiting:
-    // EAGAIN or EACCES when another process holds a lock on the file.
-    int (*write_lock)(int fd);
     // Binds the Unix socket `fd` to the abstract name `name`: EADDRINUSE when it is taken.
     int (*bind_abstract)(int fd, const char* name);
     // Who listens on the abstract name `name`; ECONNREFUSED when nobody listens there.

@@ -42,7 +42,6 @@ enum class Call {
     link,
     unlink,
     flock,
-    write_lock,
     bind,
     get_attribute,
     set_attribute
@@ -69,6 +68,10 @@ void before(Call call, const std::string& name, std::function<void()> step, int 
 // True when this build has Linux's extras (renameat2, O_PATH, abstract sockets...); the tests of
 // what only they do skip without them. Always false on Windows.
 bool linux_extras();
+
+// The file that holds a folder's lock where this build keeps one there, which stays after the
+// game (Kestrune.lock, without Linux's extras); empty where no lock leaves a file.
+std::string folder_lock_file();
 
 // The letters of the next temporary names, in order; random letters again after them.
 void script_temporary_letters(std::vector<std::string> letters);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/file_names.hpp"
+#include "platform/posix_lock_file.hpp"
 #include "platform/system_calls.hpp"
 #include "platform/system_extras.hpp"
 #include "platform/testing_plan.hpp"
@@ -95,7 +96,6 @@ int unlink_call(int folder, const char* name) {
 int flock_call(int fd, int operation) {
     return fails(Call::flock, path_of(fd)) ? -1 : seams().real.flock(fd, operation);
 }
-int write_lock_call(int fd) { return fails(Call::write_lock, path_of(fd)) ? -1 : seams().real.write_lock(fd); }
 int bind_call(int fd, const char* name) {
     return fails(Call::bind, "<socket>") ? -1 : seams().real.bind_abstract(fd, name);
 }
@@ -112,6 +112,8 @@ int copy_access_control_call(int from, int to) {
 }  // namespace
 
 bool linux_extras() { return platform::detail::extras::linux_extras; }
+
+std::string folder_lock_file() { return linux_extras() ? std::string() : platform::detail::lock_file_name; }
 
 // Puts the wrappers in the table, once; with nothing planned they call the real system.
 void detail::wrap() {
@@ -132,7 +134,6 @@ void detail::wrap() {
                     link_call,
                     unlink_call,
                     flock_call,
-                    write_lock_call,
                     bind_call,
                     held.real.peer_user,
                     held.real.flock_holder,
@@ -156,7 +157,6 @@ const std::map<std::string, Call>& detail::call_names() {
                                                       {"link", Call::link},
                                                       {"unlink", Call::unlink},
                                                       {"flock", Call::flock},
-                                                      {"write_lock", Call::write_lock},
                                                       {"get_attribute", Call::get_attribute},
                                                       {"set_attribute", Call::set_attribute}};
     return calls;
