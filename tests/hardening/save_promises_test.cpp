@@ -470,6 +470,35 @@ TEST(SavePromises, ASaveKeepsItsAclOrGivesNobodyMore) {
     }
 }
 
+// A team member who is not in the save's group saves it: the group cannot be kept, and the new
+// file's group gets no more than others had, whatever the ACL that it keeps gave the old group.
+TEST(SavePromises, AGroupThatCannotBeKeptGainsNothingFromTheAcl) {
+    const std::optional<std::string> player = as_user(third_user, true);
+    if (!player) GTEST_SKIP() << needs_root;
+    ScratchDirectory tools;
+    ScratchDirectory directory;
+    const std::string game = copy_of_game_for_anyone(tools);
+    directory.write(save_file_name, save_of(rich()));
+    const std::string file = (directory.path() / save_file_name).string();
+    ASSERT_EQ(chown(file.c_str(), other_user, other_user), 0);
+    ASSERT_EQ(chown(directory.path().c_str(), other_user, team), 0);
+    fs::permissions(directory.path(), fs::perms(0770));
+    const std::string grant =
+        "setfacl -m u:" + std::to_string(other_user) + ":rw,g::rw,o::r '" + file + "' 2>/dev/null";
+    if (std::system(grant.c_str()) != 0) GTEST_SKIP() << "no setfacl, or no ACLs on this file system; skipped";
+
+    const TimedRun run = run_command_within(directory, "2\n1\n7\n", "exec " + *player + "'" + game + "'", limit);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "Kestrune: the new Kestrune.sav could not keep the old one's owner or group;\n"
+              "some who could use the old file may not use the new one.\n");
+    EXPECT_EQ(directory.read(save_file_name), save_of(rich_with_a_better_weapon()));
+    struct stat status {};
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_gid, third_user);
+    EXPECT_EQ(status.st_mode & 0777, 0644u) << "the group's bits, the ACL's mask, are more than others had";
+}
+
 // A link may lead to a file whose name is as long as the file system allows: the temporary
 // file's name is cut short to fit beside it, and the save succeeds.
 TEST(SavePromises, ALinkToALongNameIsSaved) {
