@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The lock file: made with the permissions of the folder's players, opened for writing (so that
-// a game holds it only where it may play) and locked with flock. An fcntl write lock would need
-// no more: anyone who may read the file can block it with a read lock, and it ends when any
-// descriptor of the file in the process closes.
+// a game holds it only where it may play) and locked with flock. Not with an fcntl write lock:
+// anyone who may read the file could block that with a read lock all the same, and it would end
+// when the process closed any descriptor of the file.
 #include "platform/posix_lock_file.hpp"
 
 #include <fcntl.h>
@@ -21,7 +21,8 @@ namespace kestrune::platform::detail {
 namespace {
 
 constexpr auto no_change = static_cast<uid_t>(-1);
-const std::string not_a_file = std::string(lock_file_name) + " is not a file";
+std::string not_a_file() { return std::string(lock_file_name) + " is not a file"; }
+std::string keeps_changing() { return std::string(lock_file_name) + " keeps changing"; }
 
 // The permissions that let those open the lock file who may write the folder, by its bits: the
 // file's owner, the folder's group when the file has it, and anyone where anyone may.
@@ -50,12 +51,13 @@ Descriptor open_lock_file(int folder, const struct stat& status, bool& made, std
     for (int attempt = 0; attempt < 5; ++attempt) {
         struct stat there {};
         if (fstatat(folder, lock_file_name, &there, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(there.st_mode)) {
-            reason = not_a_file;
+            reason = not_a_file();
             return Descriptor();
         }
         Descriptor fd(open_file(folder, lock_file_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
         if (fd) return fd;
-        if (errno == ENOENT) {
+        int error = errno;
+        if (error == ENOENT) {
             fd = Descriptor(open_file(folder, lock_file_name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0600));
             if (fd) {
                 made = true;
@@ -63,17 +65,16 @@ Descriptor open_lock_file(int folder, const struct stat& status, bool& made, std
                 return fd;
             }
             if (errno == EEXIST) continue;  // made by another game meanwhile
-        }
-        const int error = errno;
-        // Made a moment ago by a game that has yet to give it the players' permissions.
-        if (error == EACCES && attempt < 4) {
+            error = errno;
+        } else if (error == EACCES && attempt < 4) {
+            // Perhaps made a moment ago by a game that has yet to give it the players' permissions.
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
         }
-        reason = error == ELOOP || error == EISDIR ? not_a_file : failure(lock_file_name, error);
-        return fd;
+        reason = error == ELOOP || error == EISDIR ? not_a_file() : failure(lock_file_name, error);
+        return Descriptor();
     }
-    reason = std::string(lock_file_name) + " keeps changing";
+    reason = keeps_changing();
     return Descriptor();
 }
 
@@ -94,7 +95,7 @@ LockFound take_lock_file(int folder, const struct stat& status, Descriptor& held
         if (!fd) return LockFound::not_possible;
         struct stat file {};
         if (fstat(fd.get(), &file) != 0 || !S_ISREG(file.st_mode)) {
-            reason = not_a_file;
+            reason = not_a_file();
             return LockFound::not_possible;
         }
         // Made here, it has the players' permissions as far as the file system keeps them.
@@ -115,7 +116,7 @@ LockFound take_lock_file(int folder, const struct stat& status, Descriptor& held
         held = std::move(fd);
         return LockFound::taken;
     }
-    reason = std::string(lock_file_name) + " keeps changing";
+    reason = keeps_changing();
     return LockFound::not_possible;
 }
 

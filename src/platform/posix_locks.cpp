@@ -119,6 +119,7 @@ FolderLock PosixFolderLocks::lock_open_folder(Descriptor folder, bool readable) 
     return {LockStatus::not_possible, squatted ? "another user holds its lock" : flock_reason};
 }
 
+// A lock file held by someone else is a game's, unless others than the players may open it.
 FolderLock PosixFolderLocks::lock_with_file(const Descriptor& folder, const struct stat& status) {
     Descriptor lock_file;
     std::string reason;
