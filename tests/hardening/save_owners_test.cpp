@@ -63,6 +63,15 @@ void PrintTo(const Owner& owner, std::ostream* out) {
     *out << owner.user << ":" << owner.group << " " << std::oct << owner.mode << std::dec;
 }
 
+// Gives `folder` to `owner`, with a lock file of `lock_file`'s in it where there is one.
+void give_folder(const ScratchDirectory& folder, const Owner& owner, const std::optional<Owner>& lock_file) {
+    if (lock_file) {
+        folder.write("Kestrune.lock", "");
+        give(folder.path() / "Kestrune.lock", *lock_file);
+    }
+    give(folder.path(), owner);
+}
+
 // The shell command that runs the game copied into `tools` as `player` (root: as the tests run).
 std::string game_as(uid_t player, const ScratchDirectory& tools, bool in_team = false) {
     const std::string game = "'" + copy_of_game_for_anyone(tools) + "'";
@@ -297,11 +306,7 @@ TEST(SaveOwners, ALockTakenBySomeoneWhoCannotPlayThereStopsNoGame) {
         SCOPED_TRACE(c.name);
         ScratchDirectory tools;
         ScratchDirectory folder;
-        if (c.lock_file) {
-            folder.write("Kestrune.lock", "");
-            give(folder.path() / "Kestrune.lock", *c.lock_file);
-        }
-        give(folder.path(), c.folder);
+        give_folder(folder, c.folder, c.lock_file);
         const Squatter squatter(third_user, [&] { return c.take(folder.path()); });
         ASSERT_EQ(squatter.taken(), c.taken);
         const TimedRun run = run_command_within(folder, "7\n", game_as(c.player, tools), limit);
@@ -354,11 +359,7 @@ TEST(SaveOwners, TheLockFileIsThePlayersAlone) {
         SCOPED_TRACE(c.name);
         ScratchDirectory tools;
         ScratchDirectory folder;
-        if (c.before) {
-            folder.write("Kestrune.lock", "");
-            give(folder.path() / "Kestrune.lock", *c.before);
-        }
-        give(folder.path(), c.folder);
+        give_folder(folder, c.folder, c.before);
         const TimedRun run = run_command_within(folder, "7\n", "umask 022; " + game_as(c.player, tools, true), limit);
         ASSERT_TRUE(run.ended);
         EXPECT_EQ(run.status, 0) << run.err;
@@ -367,47 +368,45 @@ TEST(SaveOwners, TheLockFileIsThePlayersAlone) {
     }
 }
 
-// Two members of a team that shares a folder never play in it at once, whichever starts first.
-TEST(SaveOwners, TeamMatesNeverPlayInTheirFolderAtOnce) {
+// Two who may play in one folder never play there at once, whichever starts first. Two members of
+// a team that shares the folder meet at its lock. Root lists a folder of mode 0300 and takes
+// flock, the player cannot and binds the socket: on Linux both take the socket (elsewhere the
+// player cannot read a save in such a folder at all).
+TEST(SaveOwners, TwoPlayersNeverPlayInOneFolderAtOnce) {
     if (geteuid() != 0) GTEST_SKIP() << needs_root;
-    for (const bool third_first : {true, false}) {
-        SCOPED_TRACE(third_first ? "the third user first" : "the other user first");
-        ScratchDirectory tools;
-        ScratchDirectory folder;
-        give(folder.path(), {other_user, team, 0770});
-        const std::string first_command = game_as(third_first ? third_user : other_user, tools, true);
-        const std::string second_command = game_as(third_first ? other_user : third_user, tools, true);
-        PipedGame first(folder, "umask 022; " + first_command);
-        ASSERT_TRUE(first.wait_for_output("Your choice: ", limit));
-        const TimedRun second = run_command_within(folder, "7\n", second_command + " 2>second-errors", limit);
-        EXPECT_EQ(second.status, 1);
-        EXPECT_EQ(folder.read("second-errors"), "Kestrune: another Kestrune is already running in this folder.\n");
-        first.type("7\n");
-        EXPECT_EQ(first.finish(limit).status, 0);
-        EXPECT_EQ(folder.read(save_file_name), new_character());
-    }
-}
-
-// Root lists a folder of mode 0300 and takes flock, the player cannot and binds the socket: both
-// take the socket, so that whichever comes second is refused.
-TEST(SaveOwners, RootAndThePlayerNeverPlayInOneFolderAtOnce) {
-    if (geteuid() != 0) GTEST_SKIP() << needs_root;
-    if (!platform::testing::linux_extras()) GTEST_SKIP() << "no O_PATH nor abstract sockets in this build; skipped";
-    for (const bool root_first : {true, false}) {
-        SCOPED_TRACE(root_first ? "root first" : "the player first");
-        ScratchDirectory tools;
-        ScratchDirectory folder;
-        give(folder.path(), {other_user, other_user, 0300});
-        const std::string first_command = game_as(root_first ? root : other_user, tools);
-        const std::string second_command = game_as(root_first ? other_user : root, tools);
-        PipedGame first(folder, first_command);
-        ASSERT_TRUE(first.wait_for_output("Your choice: ", limit));
-        const TimedRun second = run_command_within(folder, "7\n", second_command + " 2>second-errors", limit);
-        EXPECT_EQ(second.status, 1);
-        EXPECT_EQ(folder.read("second-errors"), "Kestrune: another Kestrune is already running in this folder.\n");
-        first.type("7\n");
-        EXPECT_EQ(first.finish(limit).status, 0);
-        EXPECT_EQ(folder.read(save_file_name), new_character());
+    struct Case {
+        const char* name;
+        Owner folder;
+        uid_t one;
+        uid_t other;
+        bool linux_only;
+    };
+    const Case cases[] = {
+        {"two members of a team", {other_user, team, 0770}, third_user, other_user, false},
+        {"root and the player, in a folder that only root can list",
+         {other_user, other_user, 0300},
+         root,
+         other_user,
+         true},
+    };
+    for (const Case& c : cases) {
+        if (c.linux_only && !platform::testing::linux_extras()) continue;
+        for (const bool one_first : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (one_first ? ", the one first" : ", the other first"));
+            ScratchDirectory tools;
+            ScratchDirectory folder;
+            give(folder.path(), c.folder);
+            const std::string first_command = game_as(one_first ? c.one : c.other, tools, true);
+            const std::string second_command = game_as(one_first ? c.other : c.one, tools, true);
+            PipedGame first(folder, first_command);
+            ASSERT_TRUE(first.wait_for_output("Your choice: ", limit));
+            const TimedRun second = run_command_within(folder, "7\n", second_command + " 2>second-errors", limit);
+            EXPECT_EQ(second.status, 1);
+            EXPECT_EQ(folder.read("second-errors"), "Kestrune: another Kestrune is already running in this folder.\n");
+            first.type("7\n");
+            EXPECT_EQ(first.finish(limit).status, 0);
+            EXPECT_EQ(folder.read(save_file_name), new_character());
+        }
     }
 }
 
