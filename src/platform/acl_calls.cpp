@@ -3,6 +3,8 @@
 // libacl share: the list is copied whole, whatever kind of entries the system gives it.
 #include <sys/acl.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 
 #include "platform/system_extras.hpp"
@@ -12,8 +14,11 @@ namespace kestrune::platform::detail::extras {
 namespace {
 
 // The errors that say there is no list to copy: none on this file (macOS) or none on this file
-// system, where a file cannot have one either.
-bool no_list(int error) { return error == ENOENT || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS; }
+// system, where a file cannot have one either. ENOTSUP and EOPNOTSUPP are one error on Linux.
+bool no_list(int error) {
+    constexpr std::array<int, 4> none = {ENOENT, ENOTSUP, EOPNOTSUPP, ENOSYS};
+    return std::find(none.begin(), none.end(), error) != none.end();
+}
 
 }  // namespace
 
