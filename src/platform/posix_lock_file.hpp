@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/file_names.hpp"
 #include "platform/posix_files.hpp"
 
 namespace kestrune::platform::detail {
@@ -15,9 +16,6 @@ namespace kestrune::platform::detail {
 // What one way of locking a folder found: taken, held by a game, held by someone who may be no
 // game (who cannot play there), or not possible (why in a reason).
 enum class LockFound { taken, game, squatter, not_possible };
-
-// The file that holds the lock, in each folder it locks. It stays there for the next game.
-inline constexpr const char* lock_file_name = "Kestrune.lock";
 
 // Takes the lock of the folder open as `folder` (with `status`) on its lock file, made where it
 // is missing. The file lets exactly those open it who may write the folder, as far as its
