@@ -6,6 +6,7 @@
 // bytes each, that the first draws return (the seeded generator takes over after them). Without
 // a NUL the whole input is answers and there is no save file.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -110,10 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         fail("the game ended with status " + std::to_string(status));
     }
-    // Only a file that did not load is kept beside the save, and only as it was.
+    // Only a file that did not load is kept beside the save, and only as it was; besides them, the
+    // folder holds at most the lock file that a build without Linux's extras keeps there.
     const std::optional<std::string> kept = read_kept_file();
     if (kept && kept != parts.save) fail("the kept copy differs from the file that did not load");
-    if (directory_entry_count() != (read_save_file() ? 1u : 0u) + (kept ? 1u : 0u))
+    const std::size_t lock_file = std::filesystem::is_regular_file("Kestrune.lock") ? 1u : 0u;
+    if (directory_entry_count() != (read_save_file() ? 1u : 0u) + (kept ? 1u : 0u) + lock_file)
         fail("a file was left beside the save file");
     return 0;
 }

@@ -19,8 +19,10 @@ for option in "$@"; do
     case $option in
     --tests)
         need libgtest-dev test -f /usr/include/gtest/gtest.h
-        # setfacl and getfacl, for the test of a save that keeps its ACL.
+        # setfacl and getfacl, for the test of a save that keeps its ACL; libacl's headers, which
+        # the builds without Linux's extras copy a save's ACL with (tools/sanitize.sh).
         need acl command -v setfacl
+        need libacl1-dev test -f /usr/include/sys/acl.h
         # A FAT file system through FUSE, for the test of copies where there are no hard links.
         need fusefat command -v fusefat
         need dosfstools command -v mkfs.vfat

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The folder locks on POSIX. Every game binds a listening abstract Unix socket named after the
-// folder's device and inode numbers, which needs no permission on the folder, and also takes
-// flock on the folder where it can open it for reading; so root's game and a player's in a folder
-// that only root can list still meet on the socket. Neither leaves a file, and both end with the
-// process, however it ends. A lock that is taken already is asked who holds it (the socket's peer,
-// /proc/locks for flock): root, the folder's owner or a user who may write the folder is a game,
-// and refuses this one; anyone else cannot have a save there and stops nobody.
+// The folder locks on POSIX. On Linux, every game binds a listening abstract Unix socket named
+// after the folder's device and inode numbers, which needs no permission on the folder, and also
+// takes flock on the folder where it can open it for reading; so root's game and a player's in a
+// folder that only root can list still meet on the socket. Neither leaves a file, and both end
+// with the process, however it ends. A lock that is taken already is asked who holds it (the
+// socket's peer, /proc/locks for flock): root, the folder's owner or a user who may write the
+// folder is a game, and refuses this one; anyone else cannot have a save there and stops nobody.
+// Elsewhere nothing tells who holds a lock, so the lock is one that only those who may write the
+// folder can hold: flock on its lock file (posix_lock_file.hpp), which stays in the folder.
 #include "platform/posix_locks.hpp"
 
 #include <sys/file.h>
@@ -21,6 +23,7 @@
 #include <thread>
 
 #include "platform/system_calls.hpp"
+#include "platform/system_extras.hpp"
 
 namespace kestrune::platform::detail {
 
@@ -60,45 +63,43 @@ std::optional<Holder> listener_of(const std::string& name, bool& nobody) {
 }  // namespace
 
 // A holder that cannot be told is taken for a game, as before there were squatters to tell.
-PosixFolderLocks::Found PosixFolderLocks::take_socket(const std::string& name, const struct stat& folder,
-                                                      std::string& reason) {
+LockFound PosixFolderLocks::take_socket(const std::string& name, const struct stat& folder, std::string& reason) {
     Descriptor socket_fd(above_standard_streams(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)));
     if (socket_fd && system_calls.bind_abstract(socket_fd.get(), name.c_str()) == 0 &&
         listen(socket_fd.get(), 16) == 0) {
         held_.push_back(std::move(socket_fd));
-        return Found::taken;
+        return LockFound::taken;
     }
     if (!socket_fd || errno != EADDRINUSE) {
         reason = std::strerror(errno);
-        return Found::not_possible;
+        return LockFound::not_possible;
     }
     bool nobody = false;
     const std::optional<Holder> holder = listener_of(name, nobody);
-    if (holder) return could_play_in(*holder, folder) ? Found::game : Found::squatter;
-    return nobody ? Found::squatter : Found::game;
+    if (holder) return could_play_in(*holder, folder) ? LockFound::game : LockFound::squatter;
+    return nobody ? LockFound::squatter : LockFound::game;
 }
 
-PosixFolderLocks::Found PosixFolderLocks::take_flock(Descriptor& folder, const struct stat& status,
-                                                     std::string& reason) {
+LockFound PosixFolderLocks::take_flock(Descriptor& folder, const struct stat& status, std::string& reason) {
     int result = -1;
     do {
         result = system_calls.flock(folder.get(), LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result == 0) {
         held_.push_back(std::move(folder));
-        return Found::taken;
+        return LockFound::taken;
     }
     if (errno != EWOULDBLOCK) {
         reason = std::strerror(errno);
-        return Found::not_possible;
+        return LockFound::not_possible;
     }
     Holder holder;
-    if (system_calls.flock_holder(status.st_dev, status.st_ino, holder) != 0) return Found::game;
-    return could_play_in(holder, status) ? Found::game : Found::squatter;
+    if (system_calls.flock_holder(status.st_dev, status.st_ino, holder) != 0) return LockFound::game;
+    return could_play_in(holder, status) ? LockFound::game : LockFound::squatter;
 }
 
-// Locks the folder open as `folder` both ways: held when either is taken and no game holds the
-// other, refused when a game holds either.
+// Locks the folder open as `folder`: on Linux both ways, held when either is taken and no game
+// holds the other, refused when a game holds either; elsewhere with its lock file.
 FolderLock PosixFolderLocks::lock_open_folder(Descriptor folder, bool readable) {
     FolderLock lock;
     struct stat status {};
@@ -106,15 +107,34 @@ FolderLock PosixFolderLocks::lock_open_folder(Descriptor folder, bool readable) 
         lock.reason = std::strerror(errno);
         return lock;
     }
+    if (!extras::linux_extras) return lock_with_file(folder, status);
     std::string socket_reason;
-    const Found socket = take_socket(lock_name("folder", status), status, socket_reason);
-    if (socket == Found::game) return {LockStatus::held_by_another, {}};
+    const LockFound socket = take_socket(lock_name("folder", status), status, socket_reason);
+    if (socket == LockFound::game) return {LockStatus::held_by_another, {}};
     std::string flock_reason = "it cannot be read";
-    const Found flocked = readable ? take_flock(folder, status, flock_reason) : Found::not_possible;
-    if (flocked == Found::game) return {LockStatus::held_by_another, {}};
-    if (socket == Found::taken || flocked == Found::taken) return {LockStatus::held, {}};
-    const bool squatted = socket == Found::squatter || flocked == Found::squatter;
+    const LockFound flocked = readable ? take_flock(folder, status, flock_reason) : LockFound::not_possible;
+    if (flocked == LockFound::game) return {LockStatus::held_by_another, {}};
+    if (socket == LockFound::taken || flocked == LockFound::taken) return {LockStatus::held, {}};
+    const bool squatted = socket == LockFound::squatter || flocked == LockFound::squatter;
     return {LockStatus::not_possible, squatted ? "another user holds its lock" : flock_reason};
+}
+
+// A lock file held by someone else is a game's, unless others than the players may open it.
+FolderLock PosixFolderLocks::lock_with_file(const Descriptor& folder, const struct stat& status) {
+    Descriptor lock_file;
+    std::string reason;
+    switch (take_lock_file(folder.get(), status, lock_file, reason)) {
+        case LockFound::taken:
+            held_.push_back(std::move(lock_file));
+            return {LockStatus::held, {}};
+        case LockFound::game:
+            return {LockStatus::held_by_another, {}};
+        case LockFound::squatter:
+            return {LockStatus::not_possible, "another user may hold it"};
+        case LockFound::not_possible:
+            break;
+    }
+    return {LockStatus::not_possible, reason};
 }
 
 FolderLock PosixFolderLocks::lock_folder(const std::string& path) {
@@ -153,8 +173,8 @@ bool PosixFolderLocks::save_held_by_another(const std::string& path) {
     struct stat save {};
     if (!at.folder || fstatat(at.folder.get(), at.place.name.c_str(), &save, AT_SYMLINK_NOFOLLOW) != 0) return false;
     std::string reason;
-    const Found found = take_socket(lock_name("save", save), save, reason);
-    return found == Found::game || found == Found::not_possible;
+    const LockFound found = take_socket(lock_name("save", save), save, reason);
+    return found == LockFound::game || found == LockFound::not_possible;
 }
 
 SaveLocks PosixFolderLocks::lock(const SaveLocation& save) {

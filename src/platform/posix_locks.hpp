@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/posix_files.hpp"
+#include "platform/posix_lock_file.hpp"
 #include "platform/save_store.hpp"
 
 namespace kestrune::platform::detail {
@@ -20,18 +21,15 @@ public:
     void unlock();
 
 private:
-    // What one way of locking found: taken, held by a game, held by someone who is no game, or
-    // not possible (why in the reason).
-    enum class Found { taken, game, squatter, not_possible };
-
     FolderLock lock_folder(const std::string& path);
     std::optional<FolderLock> lock_save_folder(const std::string& path);
     FolderLock lock_open_folder(Descriptor folder, bool readable);
-    Found take_socket(const std::string& name, const struct stat& folder, std::string& reason);
-    Found take_flock(Descriptor& folder, const struct stat& status, std::string& reason);
+    FolderLock lock_with_file(const Descriptor& folder, const struct stat& status);
+    LockFound take_socket(const std::string& name, const struct stat& folder, std::string& reason);
+    LockFound take_flock(Descriptor& folder, const struct stat& status, std::string& reason);
     bool save_held_by_another(const std::string& path);
 
-    std::vector<Descriptor> held_;  // the descriptors that hold the locks: a folder's or a socket's
+    std::vector<Descriptor> held_;  // the descriptors that hold the locks: a folder's, a socket's or a lock file's
     struct stat game_folder_ {};    // the game's folder, as its lock found it
 };
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -21,32 +22,51 @@ namespace {
 
 constexpr auto no_change = static_cast<uid_t>(-1);
 
-// Gives `to` the extended attributes of `from` (POSIX ACLs among them), where the file system has
-// them; one that cannot be copied is named in `notes`.
-void copy_attributes(int from, int to, Replaced& notes) {
+// The attributes that the kernel keeps for access control: Linux's POSIX and NFSv4 ACLs.
+bool controls_access(const char* name) { return std::strncmp(name, "system.", 7) == 0; }
+
+// Gives `to` the extended attributes of `from` (Linux's ACLs among them), where the file system has
+// them; one that cannot be copied is named in `notes`. False when one that may control access
+// was not copied, or the list of them could not be read.
+bool copy_attributes(int from, int to, Replaced& notes) {
     const auto not_kept = [&notes](const std::string& name) {
         notes.attributes_not_kept.push_back(name);
         notes.attributes_because = std::strerror(errno);
     };
     const ssize_t size = system_calls.list_attributes(from, nullptr, 0);
-    if (size < 0 && errno != ENOTSUP) return not_kept("its list of attributes");
-    if (size <= 0) return;
+    if (size < 0 && errno != ENOTSUP) {
+        not_kept("its list of attributes");
+        return false;
+    }
+    if (size <= 0) return true;
     std::vector<char> names(static_cast<std::size_t>(size));
     const ssize_t listed = system_calls.list_attributes(from, names.data(), names.size());
-    if (listed < 0) return not_kept("its list of attributes");
+    if (listed < 0) {
+        not_kept("its list of attributes");
+        return false;
+    }
+    bool access_kept = true;
     for (std::size_t at = 0; at < static_cast<std::size_t>(listed);) {
         const char* name = names.data() + at;
         at += std::strlen(name) + 1;
         const ssize_t length = system_calls.get_attribute(from, name, nullptr, 0);
-        if (length < 0) {
+        std::vector<char> value(static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+        if (length < 0 || system_calls.get_attribute(from, name, value.data(), value.size()) != length ||
+            system_calls.set_attribute(to, name, value.data(), value.size()) != 0) {
             not_kept(name);
-            continue;
+            if (controls_access(name)) access_kept = false;
         }
-        std::vector<char> value(static_cast<std::size_t>(length));
-        if (system_calls.get_attribute(from, name, value.data(), value.size()) != length ||
-            system_calls.set_attribute(to, name, value.data(), value.size()) != 0)
-            not_kept(name);
     }
+    return access_kept;
+}
+
+// Gives `to` the access control list that the system keeps apart from the attributes, where it
+// has one; false when it could not.
+bool copy_access_control(int from, int to, Replaced& notes) {
+    if (system_calls.copy_access_control(from, to) == 0 || errno == ENOTSUP) return true;
+    notes.attributes_not_kept.emplace_back("its access control list");
+    notes.attributes_because = std::strerror(errno);
+    return false;
 }
 
 // The owner when root plays (only root may give a file away), and the group, where the file
@@ -87,13 +107,25 @@ int create_temporary(int folder, const std::string& name, mode_t mode, std::stri
     return fd;
 }
 
-// The owner and group come first: a change of owner may clear permission bits.
+// The owner and group come first, as a change of owner may clear permission bits; the permissions
+// come last, as an access control list brings its own (on Linux, its mask as the group's bits).
+// Without the old file's access control, its permission bits may allow more than it did (an
+// ACL's group bits are only its mask): the new file is then its owner's alone.
 void take_after(int model_fd, const struct stat& model, int fd, Replaced& notes) {
     const struct stat now = take_owner_and_group(model, fd);
+    bool access_kept = false;
+    if (model_fd >= 0) {
+        access_kept = copy_attributes(model_fd, fd, notes);
+        access_kept = copy_access_control(model_fd, fd, notes) && access_kept;
+    }
     bool narrowed = false;
-    fchmod(fd, permissions_for(model, now, narrowed));
+    mode_t mode = permissions_for(model, now, narrowed);
+    if (!access_kept) {
+        mode &= S_IRWXU;
+        notes.owner_only = true;
+    }
+    fchmod(fd, mode);
     if (narrowed) notes.access_narrowed = true;
-    if (model_fd >= 0) copy_attributes(model_fd, fd, notes);
 }
 
 void give_to_folder_owner(int folder, int fd) {

@@ -18,9 +18,10 @@ namespace kestrune::platform::detail {
 int create_temporary(int folder, const std::string& name, mode_t mode, std::string& temporary);
 
 // Gives the new file `fd` the group and permissions of the file `model` (open as `model_fd`, or
-// -1), its owner too when the game runs as root, and its extended attributes. What could not be
-// kept is written down in `notes`; permissions whose owner or group could not be kept go no
-// further than the old file's others had.
+// -1), its owner too when the game runs as root, its extended attributes and its access control
+// list. What could not be kept is written down in `notes`; permissions whose owner or group could
+// not be kept go no further than the old file's others had, and a file whose access control could
+// not be kept is its owner's alone.
 void take_after(int model_fd, const struct stat& model, int fd, Replaced& notes);
 
 // A new file that root makes in a folder of someone else's belongs to the folder's owner and group.

@@ -95,11 +95,15 @@ SmallFile look_in(int folder, const std::string& name, std::size_t limit) {
     return read_contents(file, fd.get(), limit);
 }
 
+// The path could be looked at, so a folder that cannot be opened is one that cannot be listed,
+// where the system cannot hold a folder for paths only: the file itself may well be readable.
 SmallFile look_at(const Location& at, std::size_t limit) {
     if (at.error != 0) return cannot_read({}, at.error);
-    if (!at.folder)
-        return at.folder_error == ENOENT || at.folder_error == ENOTDIR ? SmallFile{} : cannot_read({}, at.folder_error);
-    return look_in(at.folder.get(), at.place.name, limit);
+    if (at.folder) return look_in(at.folder.get(), at.place.name, limit);
+    if (at.folder_error == ENOENT || at.folder_error == ENOTDIR) return {};
+    SmallFile file = cannot_read({}, at.folder_error);
+    if (at.folder_error == EACCES) file.unreadable = "its folder cannot be listed";
+    return file;
 }
 
 bool same_as_looked(const SmallFile& looked, const SmallFile& later) {

@@ -84,6 +84,8 @@ struct Replaced {
     std::string not_durable;  // why the new file's folder could not be flushed: a power cut may lose it
     std::vector<std::string> attributes_not_kept;  // the old file's extended attributes (ACLs) left out
     std::string attributes_because;                // ... and why
+    // ... among them, maybe, what controlled access to it: the new file is its owner's alone.
+    bool owner_only = false;
     // The owner or group of the old file could not be kept, and the new file gives someone less
     // access than the old one did.
     bool access_narrowed = false;

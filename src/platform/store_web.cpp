@@ -79,7 +79,8 @@ SystemCalls system_calls = {open_at,
                             extras::flock_holder,
                             extras::list_attributes,
                             extras::get_attribute,
-                            extras::set_attribute};
+                            extras::set_attribute,
+                            extras::copy_access_control};
 
 }  // namespace detail
 

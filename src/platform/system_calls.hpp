@@ -49,6 +49,9 @@ struct SystemCalls {
     ssize_t (*list_attributes)(int fd, char* names, std::size_t size);
     ssize_t (*get_attribute)(int fd, const char* name, void* value, std::size_t size);
     int (*set_attribute)(int fd, const char* name, const void* value, std::size_t size);
+    // Gives `to` the access control list of `from` where the system keeps one apart from the
+    // extended attributes; ENOTSUP where there is none to give.
+    int (*copy_access_control)(int from, int to);
 };
 
 // The calls in use: the system's own unless a test changed them.

@@ -26,6 +26,9 @@ int flock_holder(dev_t device, ino_t inode, Holder& holder);
 ssize_t list_attributes(int fd, char* names, std::size_t size);
 ssize_t get_attribute(int fd, const char* name, void* value, std::size_t size);
 int set_attribute(int fd, const char* name, const void* value, std::size_t size);
+// Access control lists that the system keeps apart from extended attributes: POSIX.1e's where the
+// portable build finds them (acl_calls.cpp), else none (no_acl_calls.cpp; Linux's are attributes).
+int copy_access_control(int from, int to);
 
 // When the file was last modified, in nanoseconds, as exactly as the system tells.
 std::int64_t modified_nanoseconds(const struct stat& status);

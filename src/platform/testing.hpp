@@ -56,8 +56,9 @@ enum class Call {
 // socket). A rename, a move or a link is matched by the name it starts from, ReplaceFileW by the
 // file it replaces, and fails as its documentation says each error leaves the files. On POSIX,
 // `rename` takes a rename of any kind (plain, exclusive or a swap), `rename_exclusive` and
-// `exchange` only their own. An `error` of 0 makes a POSIX read or write take no bytes and return
-// 0, as at the end of a file or on a device that takes nothing.
+// `exchange` only their own, and `set_attribute` also the copy of an access control list that
+// the system keeps apart from the attributes, matched by the file that receives it. An `error` of 0 makes a POSIX read
+// or write take no bytes and return 0, as at the end of a file or on a device that takes nothing.
 void fail(Call call, const std::string& name, int error, int times = 1);
 
 // Runs `step` right before the next `times` calls of `call` on a name that matches `name` (as
@@ -67,6 +68,10 @@ void before(Call call, const std::string& name, std::function<void()> step, int 
 // True when this build has Linux's extras (renameat2, O_PATH, abstract sockets...); the tests of
 // what only they do skip without them. Always false on Windows.
 bool linux_extras();
+
+// The file that holds a folder's lock where this build keeps one there, which stays after the
+// game (Kestrune.lock, without Linux's extras); empty where no lock leaves a file.
+std::string folder_lock_file();
 
 // The letters of the next temporary names, in order; random letters again after them.
 void script_temporary_letters(std::vector<std::string> letters);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/file_names.hpp"
+#include "platform/posix_lock_file.hpp"
 #include "platform/system_calls.hpp"
 #include "platform/system_extras.hpp"
 #include "platform/testing_plan.hpp"
@@ -104,10 +105,15 @@ ssize_t get_attribute_call(int fd, const char* name, void* value, std::size_t si
 int set_attribute_call(int fd, const char* name, const void* value, std::size_t size) {
     return fails(Call::set_attribute, path_of(fd)) ? -1 : seams().real.set_attribute(fd, name, value, size);
 }
+int copy_access_control_call(int from, int to) {
+    return fails(Call::set_attribute, path_of(to)) ? -1 : seams().real.copy_access_control(from, to);
+}
 
 }  // namespace
 
 bool linux_extras() { return platform::detail::extras::linux_extras; }
+
+std::string folder_lock_file() { return linux_extras() ? std::string() : platform::detail::lock_file_name; }
 
 // Puts the wrappers in the table, once; with nothing planned they call the real system.
 void detail::wrap() {
@@ -133,7 +139,8 @@ void detail::wrap() {
                     held.real.flock_holder,
                     held.real.list_attributes,
                     get_attribute_call,
-                    set_attribute_call};
+                    set_attribute_call,
+                    copy_access_control_call};
     platform::detail::temporary_letters = detail::scripted_or_random;
 }
 
@@ -150,7 +157,8 @@ const std::map<std::string, Call>& detail::call_names() {
                                                       {"link", Call::link},
                                                       {"unlink", Call::unlink},
                                                       {"flock", Call::flock},
-                                                      {"get_attribute", Call::get_attribute}};
+                                                      {"get_attribute", Call::get_attribute},
+                                                      {"set_attribute", Call::set_attribute}};
     return calls;
 }
 

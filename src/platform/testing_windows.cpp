@@ -128,6 +128,9 @@ void cut_the_power() {
 
 bool linux_extras() { return false; }
 
+// The game's own Kestrune.lock goes when the game ends.
+std::string folder_lock_file() { return {}; }
+
 // Puts the wrappers in the table, once; with nothing planned they call the real system.
 void detail::wrap() {
     Seams& held = seams();

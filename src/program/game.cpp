@@ -103,7 +103,10 @@ void report_saved(const platform::Replaced& saved, const platform::SaveLocation&
         std::string names;
         for (const std::string& name : saved.attributes_not_kept) names += (names.empty() ? "" : ", ") + name;
         Message(console) << "Kestrune: the new " << save.name << " lacks attributes that the old one had:\n"
-                         << within(names, 40) << " (" << saved.attributes_because << ").\n";
+                         << within(names, 40) << " (" << saved.attributes_because << ").\n"
+                         << (saved.owner_only
+                                 ? "So that it allows nobody more than the old one, only its owner may use it.\n"
+                                 : "");
     }
     if (saved.access_narrowed)
         Message(console) << "Kestrune: the new " << save.name << " could not keep the old one's owner or group;\n"

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/save_file.hpp"
 #include "platform/testing.hpp"
@@ -26,10 +27,7 @@ protected:
     }
     // Plays a whole game with a fixed seed; returns the exit status.
     int play(const std::string& answers) { return GameInScratchDirectoryTest::play(answers, 4242u); }
-    std::size_t files_in_directory() const {
-        const std::filesystem::directory_iterator entries(directory_.path());
-        return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
-    }
+    std::size_t files_in_directory() const { return game_files(directory_).size(); }
 };
 
 // A failed save is reported, keeps the old file and returns to the village with the character as
@@ -77,26 +75,41 @@ TEST_F(WholeGameTest, ASaveThatFailsAtAnyStepReturnsToTheVillageAndKeepsTheOldFi
     }
 }
 
-// Where the folder cannot be locked at all, the game says why and plays on: flock refused (some
-// network file systems) or a folder that cannot be read, and no socket to stand in for it.
+// Where the folder cannot be locked at all, the game says why and plays on. On Linux: flock
+// refused (some network file systems) or a folder that cannot be read, and no socket to stand in
+// for it; elsewhere: flock refused, a lock file that cannot be made or opened, or that is a folder.
 TEST_F(WholeGameTest, AFolderThatCannotBeLockedStillPlays) {
     using platform::testing::Call;
     struct Case {
         Call refused;
+        std::string on;  // the name the refused call is made on
         int error;
-        const char* why;
+        std::string why;
+        int times = 1;
+        bool folder_in_the_way = false;  // instead, a folder has the lock file's name
     };
-    const Case cases[] = {
-        {Call::flock, ENOLCK, "No locks available"},
-        // Held for paths only where the system can, else not opened at all.
-        {Call::open, EACCES, platform::testing::linux_extras() ? "it cannot be read" : "Permission denied"},
-    };
+    const std::string lock_file = platform::testing::folder_lock_file();
+    std::vector<Case> cases;
+    if (lock_file.empty()) {
+        cases.push_back({Call::flock, ".", ENOLCK, "No locks available"});
+        // Held for paths only, which flock cannot lock.
+        cases.push_back({Call::open, ".", EACCES, "it cannot be read"});
+    } else {
+        cases.push_back({Call::flock, lock_file, ENOLCK, lock_file + ": No locks available"});
+        cases.push_back({Call::open, lock_file, EROFS, lock_file + ": Read-only file system"});
+        cases.push_back({Call::open, lock_file, EACCES, lock_file + ": Permission denied", 5});
+        cases.push_back({Call::open, lock_file, 0, lock_file + " is not a file", 0, true});
+        // Without a folder held for paths only, there is nothing to lock.
+        cases.push_back({Call::open, ".", EACCES, "Permission denied"});
+    }
     for (const Case& c : cases) {
         std::filesystem::remove(save_file_name);
-        platform::testing::fail(c.refused, ".", c.error);
+        if (!lock_file.empty()) std::filesystem::remove(directory_.path() / lock_file);
+        if (c.folder_in_the_way) std::filesystem::create_directory(directory_.path() / lock_file);
+        if (c.times > 0) platform::testing::fail(c.refused, c.on, c.error, c.times);
         platform::testing::fail(Call::bind, "*", EPERM);
         EXPECT_EQ(play("6 7"), 0) << c.why;
-        EXPECT_EQ(errors(), std::string("Kestrune: cannot lock this folder (") + c.why +
+        EXPECT_EQ(errors(), "Kestrune: cannot lock this folder (" + c.why +
                                 ");\na second game started here would not be stopped.\n");
         EXPECT_NE(printed().find("Current level: 1\n"), std::string::npos);
         EXPECT_TRUE(directory_.read(save_file_name).has_value());
@@ -105,7 +118,8 @@ TEST_F(WholeGameTest, AFolderThatCannotBeLockedStillPlays) {
 }
 
 // A save that succeeds but has something to say: a file that could not be read for the
-// comparison (kept), a folder that could not be flushed, an attribute that could not be kept.
+// comparison (kept), a folder that could not be flushed, attributes that could not be kept (the
+// new file then gives nobody but its owner access, as the old one's attributes may have said less).
 // Each in lines of at most 80 columns, and the game ends saved.
 TEST_F(WholeGameTest, ASaveThatSucceedsSaysWhatThePlayerShouldKnow) {
     using platform::testing::Call;
@@ -113,6 +127,7 @@ TEST_F(WholeGameTest, ASaveThatSucceedsSaysWhatThePlayerShouldKnow) {
         const char* name;
         std::function<void()> plan;
         std::string errors;
+        bool owner_only = false;  // the new file's permissions are its owner's alone
     };
     const Case cases[] = {
         {"a read error at the comparison",
@@ -131,7 +146,9 @@ TEST_F(WholeGameTest, ASaveThatSucceedsSaysWhatThePlayerShouldKnow) {
                                        [] { platform::testing::fail(Call::open, "Kestrune.sav", EMFILE); });
          },
          "Kestrune: the new Kestrune.sav lacks attributes that the old one had:\n"
-         "its attributes (Too many open files).\n"},
+         "its attributes (Too many open files).\n"
+         "So that it allows nobody more than the old one, only its owner may use it.\n",
+         true},
     };
     const std::string old_save = "2\n2\n0\n0\n20\n20\n0\n100\n1\n1000\n0\n0\n45100\n0";
     for (const Case& c : cases) {
@@ -143,6 +160,10 @@ TEST_F(WholeGameTest, ASaveThatSucceedsSaysWhatThePlayerShouldKnow) {
         EXPECT_EQ(errors(), c.errors) << c.name;
         ASSERT_TRUE(directory_.read(save_file_name).has_value()) << c.name;
         EXPECT_NE(directory_.read(save_file_name), old_save) << c.name;
+        const auto others = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
+        EXPECT_EQ((std::filesystem::status(save_file_name).permissions() & others) == std::filesystem::perms::none,
+                  c.owner_only)
+            << c.name;
         platform::testing::reset();
     }
 }

@@ -19,6 +19,7 @@
 
 #include "core/game_state.hpp"
 #include "core/save_file.hpp"
+#include "platform/testing.hpp"
 #include "saves.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/run_binary.hpp"
@@ -184,8 +185,10 @@ TEST(SaveFaults, ASecondGameInTheFolderIsRefused) {
     EXPECT_EQ(game_files(directory), std::vector<std::string>{save_file_name});
 }
 
-// However a game ends, its lock ends with it and leaves no file: the next game plays.
+// However a game ends, its lock ends with it: the next game plays. It leaves no file, but for the
+// lock file of a build that locks with one, which stays for the next game.
 TEST(SaveFaults, TheLockEndsWithItsGame) {
+    const std::string lock_file = platform::testing::folder_lock_file();
     for (const int signal_number : {SIGKILL, SIGTERM, SIGHUP}) {
         SCOPED_TRACE("signal " + std::to_string(signal_number));
         ScratchDirectory directory;
@@ -196,6 +199,7 @@ TEST(SaveFaults, TheLockEndsWithItsGame) {
             EXPECT_EQ(first.wait_for_exit(), 128 + signal_number);
         }
         EXPECT_EQ(game_files(directory), std::vector<std::string>{});
+        EXPECT_EQ(fs::exists(directory.path() / "Kestrune.lock"), !lock_file.empty());
         const TimedRun next = run_game_binary_within(directory, "7\n", limit);
         EXPECT_EQ(next.status, 0) << next.err;
         EXPECT_EQ(game_files(directory), std::vector<std::string>{save_file_name});

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The save of the built game among several users, as root runs the tests: links that other users
 // planted, the owner, group and mode of a save that root or a team member saves, locks that
-// someone who cannot play there has taken, and root and a player in a folder only root can list.
+// someone who cannot play there has taken, the lock file of the players, a team sharing a folder,
+// and root and a player in a folder only root can list.
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -60,6 +61,15 @@ bool operator==(const Owner& one, const Owner& other) {
 
 void PrintTo(const Owner& owner, std::ostream* out) {
     *out << owner.user << ":" << owner.group << " " << std::oct << owner.mode << std::dec;
+}
+
+// Gives `folder` to `owner`, with a lock file of `lock_file`'s in it where there is one.
+void give_folder(const ScratchDirectory& folder, const Owner& owner, const std::optional<Owner>& lock_file) {
+    if (lock_file) {
+        folder.write("Kestrune.lock", "");
+        give(folder.path() / "Kestrune.lock", *lock_file);
+    }
+    give(folder.path(), owner);
 }
 
 // The shell command that runs the game copied into `tools` as `player` (root: as the tests run).
@@ -217,8 +227,9 @@ private:
     bool taken_ = false;
 };
 
-bool take_flock(const fs::path& folder) {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+// flock on `path`, opened for reading: a folder, or a lock file.
+bool take_flock(const fs::path& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
     return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
@@ -236,39 +247,68 @@ bool take_socket_name(const fs::path& folder, bool listening) {
            (!listening || listen(fd, 1) == 0);
 }
 
+// Another user who may read the player's folder, or the lock file in it, takes a lock there; on
+// Linux, the folder socket's name too. None of it stops the game: on Linux the game knows who
+// holds the lock, and elsewhere its lock file is one that only the folder's players may open.
+// Where the lock file lets others open it too, its holder cannot be told: the game plays and says
+// that its lock could not be taken.
 TEST(SaveOwners, ALockTakenBySomeoneWhoCannotPlayThereStopsNoGame) {
     if (geteuid() != 0) GTEST_SKIP() << needs_root;
-    if (!platform::testing::linux_extras()) GTEST_SKIP() << "no abstract sockets in this build; skipped";
-    const std::string warning =
-        "Kestrune: cannot lock this folder (another user holds its lock);\n"
-        "a second game started here would not be stopped.\n";
+    const bool lock_file = !platform::testing::folder_lock_file().empty();
+    const auto warning = [](const std::string& why) {
+        return "Kestrune: cannot lock this folder (" + why + ");\na second game started here would not be stopped.\n";
+    };
     struct Case {
         const char* name;
         Owner folder;
         uid_t player;
         std::function<bool(const fs::path&)> take;
-        std::string err;  // the game still holds the other lock: no warning
+        bool taken;       // whether the other user can take it at all
+        std::string err;  // the game still holds another lock: no warning
+        std::optional<Owner> lock_file = std::nullopt;
     };
-    const Case cases[] = {
-        {"flock on root's folder", {root, root, 0755}, root, take_flock, ""},
-        {"the socket of a folder that cannot be listed",
-         {other_user, other_user, 0300},
-         other_user,
-         [](const fs::path& folder) { return take_socket_name(folder, true); },
-         warning},
-        {"the same, bound without listening",
-         {other_user, other_user, 0300},
-         other_user,
-         [](const fs::path& folder) { return take_socket_name(folder, false); },
-         warning},
+    const auto folder_flock = [](const fs::path& folder) { return take_flock(folder); };
+    const auto lock_file_flock = [](const fs::path& folder) { return take_flock(folder / "Kestrune.lock"); };
+    std::vector<Case> cases = {
+        {"flock on root's folder", {root, root, 0755}, root, folder_flock, true, ""},
+        {"flock on a player's folder", {other_user, other_user, 0755}, other_user, folder_flock, true, ""},
     };
+    if (lock_file) {
+        cases.push_back({"flock on a lock file of the players'",
+                         {other_user, other_user, 0755},
+                         other_user,
+                         lock_file_flock,
+                         false,
+                         "",
+                         Owner{other_user, other_user, 0600}});
+        cases.push_back({"flock on a lock file that anyone may read",
+                         {other_user, other_user, 0755},
+                         other_user,
+                         lock_file_flock,
+                         true,
+                         warning("another user may hold it"),
+                         Owner{other_user, other_user, 0644}});
+    } else {
+        cases.push_back({"the socket of a folder that cannot be listed",
+                         {other_user, other_user, 0300},
+                         other_user,
+                         [](const fs::path& folder) { return take_socket_name(folder, true); },
+                         true,
+                         warning("another user holds its lock")});
+        cases.push_back({"the same, bound without listening",
+                         {other_user, other_user, 0300},
+                         other_user,
+                         [](const fs::path& folder) { return take_socket_name(folder, false); },
+                         true,
+                         warning("another user holds its lock")});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchDirectory tools;
         ScratchDirectory folder;
-        give(folder.path(), c.folder);
+        give_folder(folder, c.folder, c.lock_file);
         const Squatter squatter(third_user, [&] { return c.take(folder.path()); });
-        ASSERT_TRUE(squatter.taken());
+        ASSERT_EQ(squatter.taken(), c.taken);
         const TimedRun run = run_command_within(folder, "7\n", game_as(c.player, tools), limit);
         ASSERT_TRUE(run.ended);
         EXPECT_EQ(run.status, 0) << run.err;
@@ -277,26 +317,96 @@ TEST(SaveOwners, ALockTakenBySomeoneWhoCannotPlayThereStopsNoGame) {
     }
 }
 
-// Root lists a folder of mode 0300 and takes flock, the player cannot and binds the socket: both
-// take the socket, so that whichever comes second is refused.
-TEST(SaveOwners, RootAndThePlayerNeverPlayInOneFolderAtOnce) {
+// The lock file lets exactly those open it who may write the folder: its maker, the folder's group
+// where the folder lets its group write, anyone where anyone may; root's belongs to the folder's
+// owner. One that others may open, and that nobody holds, gives way to one of the players'.
+TEST(SaveOwners, TheLockFileIsThePlayersAlone) {
     if (geteuid() != 0) GTEST_SKIP() << needs_root;
-    if (!platform::testing::linux_extras()) GTEST_SKIP() << "no O_PATH nor abstract sockets in this build; skipped";
-    for (const bool root_first : {true, false}) {
-        SCOPED_TRACE(root_first ? "root first" : "the player first");
+    if (platform::testing::folder_lock_file().empty()) GTEST_SKIP() << "no lock file in this build; skipped";
+    struct Case {
+        const char* name;
+        Owner folder;
+        uid_t player;
+        std::optional<Owner> before;
+        Owner after;
+    };
+    const Case cases[] = {
+        {"a player's folder", {other_user, other_user, 0755}, other_user, std::nullopt, {other_user, other_user, 0600}},
+        {"a team's folder", {other_user, team, 0770}, third_user, std::nullopt, {third_user, team, 0660}},
+        {"root in a user's folder", {other_user, team, 0755}, root, std::nullopt, {other_user, team, 0600}},
+        {"a folder anyone may write",
+         {other_user, other_user, 01777},
+         third_user,
+         std::nullopt,
+         {third_user, third_user, 0666}},
+        {"one that anyone may read",
+         {other_user, other_user, 0755},
+         other_user,
+         Owner{other_user, other_user, 0644},
+         {other_user, other_user, 0600}},
+        {"one that the team may write in a private folder",
+         {other_user, team, 0755},
+         other_user,
+         Owner{other_user, team, 0660},
+         {other_user, team, 0600}},
+        {"the team's own",
+         {other_user, team, 0770},
+         other_user,
+         Owner{third_user, team, 0660},
+         {third_user, team, 0660}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         ScratchDirectory tools;
         ScratchDirectory folder;
-        give(folder.path(), {other_user, other_user, 0300});
-        const std::string first_command = game_as(root_first ? root : other_user, tools);
-        const std::string second_command = game_as(root_first ? other_user : root, tools);
-        PipedGame first(folder, first_command);
-        ASSERT_TRUE(first.wait_for_output("Your choice: ", limit));
-        const TimedRun second = run_command_within(folder, "7\n", second_command + " 2>second-errors", limit);
-        EXPECT_EQ(second.status, 1);
-        EXPECT_EQ(folder.read("second-errors"), "Kestrune: another Kestrune is already running in this folder.\n");
-        first.type("7\n");
-        EXPECT_EQ(first.finish(limit).status, 0);
-        EXPECT_EQ(folder.read(save_file_name), new_character());
+        give_folder(folder, c.folder, c.before);
+        const TimedRun run = run_command_within(folder, "7\n", "umask 022; " + game_as(c.player, tools, true), limit);
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(owner_of(folder.path() / "Kestrune.lock"), c.after);
+    }
+}
+
+// Two who may play in one folder never play there at once, whichever starts first. Two members of
+// a team that shares the folder meet at its lock. Root lists a folder of mode 0300 and takes
+// flock, the player cannot and binds the socket: on Linux both take the socket (elsewhere the
+// player cannot read a save in such a folder at all).
+TEST(SaveOwners, TwoPlayersNeverPlayInOneFolderAtOnce) {
+    if (geteuid() != 0) GTEST_SKIP() << needs_root;
+    struct Case {
+        const char* name;
+        Owner folder;
+        uid_t one;
+        uid_t other;
+        bool linux_only;
+    };
+    const Case cases[] = {
+        {"two members of a team", {other_user, team, 0770}, third_user, other_user, false},
+        {"root and the player, in a folder that only root can list",
+         {other_user, other_user, 0300},
+         root,
+         other_user,
+         true},
+    };
+    for (const Case& c : cases) {
+        if (c.linux_only && !platform::testing::linux_extras()) continue;
+        for (const bool one_first : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (one_first ? ", the one first" : ", the other first"));
+            ScratchDirectory tools;
+            ScratchDirectory folder;
+            give(folder.path(), c.folder);
+            const std::string first_command = game_as(one_first ? c.one : c.other, tools, true);
+            const std::string second_command = game_as(one_first ? c.other : c.one, tools, true);
+            PipedGame first(folder, first_command);
+            ASSERT_TRUE(first.wait_for_output("Your choice: ", limit));
+            const TimedRun second = run_command_within(folder, "7\n", second_command + " 2>second-errors", limit);
+            EXPECT_EQ(second.status, 1);
+            EXPECT_EQ(folder.read("second-errors"), "Kestrune: another Kestrune is already running in this folder.\n");
+            first.type("7\n");
+            EXPECT_EQ(first.finish(limit).status, 0);
+            EXPECT_EQ(folder.read(save_file_name), new_character());
+        }
     }
 }
 

@@ -2,8 +2,8 @@
 // The save of the built game where players and other programs share folders and files: another
 // user's link in a shared folder, two folders linking to one save, a file copied in during play,
 // a terminal closed at the goodbye screen, a file-size limit, a save the player cannot read, a
-// folder that cannot be listed, ACLs, long names, copies that are never replaced, and the test
-// build's injected failures.
+// folder that cannot be listed (locked, or named as the cause), ACLs, long names, copies that are
+// never replaced, and the test build's injected failures.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -403,21 +403,100 @@ TEST(SavePromises, AFolderThatCannotBeListedIsLocked) {
         << "a lock left a file behind";
 }
 
-// The new save keeps the old file's ACL: a friend granted read access keeps it.
-TEST(SavePromises, ASaveKeepsItsAcl) {
-    if (!platform::testing::linux_extras()) GTEST_SKIP() << "no extended attributes in this build; skipped";
+// Without folders held for paths only, a folder that the player may write but not list cannot
+// hold a save, though the file in it is readable: the game names the folder as the cause, and
+// touches nothing.
+TEST(SavePromises, AFolderThatCannotBeListedIsNamedAsTheCause) {
+    const std::optional<std::string> other = as_other_user();
+    if (!other) GTEST_SKIP() << needs_root;
+    if (platform::testing::linux_extras()) GTEST_SKIP() << "this build plays in such a folder; skipped";
+    ScratchDirectory tools;
     ScratchDirectory directory;
+    const std::string game = copy_of_game_for_anyone(tools);
+    directory.write(save_file_name, save_of(rich()));
+    give_to_other_user(directory.path());
+    give_to_other_user(directory.path() / save_file_name);
+    fs::permissions(directory.path(), fs::perms::owner_write | fs::perms::owner_exec);
+
+    const TimedRun run = run_command_within(directory, "7\n", "exec " + *other + "'" + game + "'", limit);
+    fs::permissions(directory.path(), fs::perms::owner_all);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Kestrune: cannot read Kestrune.sav: its folder cannot be listed.\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(directory.read(save_file_name), save_of(rich()));
+    EXPECT_EQ(game_files(directory), std::vector<std::string>{save_file_name});
+    EXPECT_FALSE(fs::exists(directory.path() / "Kestrune.lock"));
+}
+
+// The new save keeps the old file's ACL: a friend granted access keeps it, and the group keeps its
+// own entry, below the mask that its permission bits show. Where the ACL cannot be given to the new
+// file, those bits alone would give the group the mask: the new file is its owner's alone, and
+// the game says what it lacks.
+TEST(SavePromises, ASaveKeepsItsAclOrGivesNobodyMore) {
+    const bool attributes = platform::testing::linux_extras();
+    struct Case {
+        const char* name;
+        const char* command;
+        std::string err;
+        std::optional<std::string> acl_after;  // getfacl's entries, or those before the save
+    };
+    const Case cases[] = {
+        {"kept", "exec \"$KESTRUNE\"", "", std::nullopt},
+        {"refused to the new file",
+         "KESTRUNE_FAULTS=set_attribute:Kestrune.sav.tmp-*:EPERM exec \"$KESTRUNE_WITH_FAULTS\"",
+         std::string("Kestrune: the new Kestrune.sav lacks attributes that the old one had:\n") +
+             (attributes ? "system.posix_acl_access" : "its access control list") +
+             " (Operation not permitted).\n"
+             "So that it allows nobody more than the old one, only its owner may use it.\n",
+         "user::rw-\ngroup::---\nother::---\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory directory;
+        directory.write(save_file_name, save_of(rich()));
+        const std::string file = (directory.path() / save_file_name).string();
+        const std::string grant =
+            "setfacl -m u:" + std::to_string(other_user) + ":rw,g::r,o::r '" + file + "' 2>/dev/null";
+        if (std::system(grant.c_str()) != 0) GTEST_SKIP() << "no setfacl, or no ACLs on this file system; skipped";
+        const std::optional<std::string> before = output_of("getfacl --omit-header --numeric '" + file + "'");
+        ASSERT_TRUE(before.has_value());
+        ASSERT_NE(before->find("mask::rw-"), std::string::npos) << *before;
+
+        const TimedRun run = run_command_within(directory, "2\n1\n7\n", c.command, limit);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(directory.read(save_file_name), save_of(rich_with_a_better_weapon()));
+        EXPECT_EQ(output_of("getfacl --omit-header --numeric '" + file + "'"), c.acl_after.value_or(*before));
+    }
+}
+
+// A team member who is not in the save's group saves it: the group cannot be kept, and the new
+// file's group gets no more than others had, whatever the ACL that it keeps gave the old group.
+TEST(SavePromises, AGroupThatCannotBeKeptGainsNothingFromTheAcl) {
+    const std::optional<std::string> player = as_user(third_user, true);
+    if (!player) GTEST_SKIP() << needs_root;
+    ScratchDirectory tools;
+    ScratchDirectory directory;
+    const std::string game = copy_of_game_for_anyone(tools);
     directory.write(save_file_name, save_of(rich()));
     const std::string file = (directory.path() / save_file_name).string();
-    const std::string grant = "setfacl -m u:" + std::to_string(other_user) + ":r '" + file + "' 2>/dev/null";
+    ASSERT_EQ(chown(file.c_str(), other_user, other_user), 0);
+    ASSERT_EQ(chown(directory.path().c_str(), other_user, team), 0);
+    fs::permissions(directory.path(), fs::perms(0770));
+    const std::string grant =
+        "setfacl -m u:" + std::to_string(other_user) + ":rw,g::rw,o::r '" + file + "' 2>/dev/null";
     if (std::system(grant.c_str()) != 0) GTEST_SKIP() << "no setfacl, or no ACLs on this file system; skipped";
-    const std::optional<std::string> before = output_of("getfacl --omit-header --numeric '" + file + "'");
-    ASSERT_TRUE(before.has_value());
-    ASSERT_NE(before->find("user:" + std::to_string(other_user) + ":r--"), std::string::npos) << *before;
 
-    EXPECT_EQ(run_game_binary_within(directory, "2\n1\n7\n", limit).status, 0);
+    const TimedRun run = run_command_within(directory, "2\n1\n7\n", "exec " + *player + "'" + game + "'", limit);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "Kestrune: the new Kestrune.sav could not keep the old one's owner or group;\n"
+              "some who could use the old file may not use the new one.\n");
     EXPECT_EQ(directory.read(save_file_name), save_of(rich_with_a_better_weapon()));
-    EXPECT_EQ(output_of("getfacl --omit-header --numeric '" + file + "'"), before);
+    struct stat status {};
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_gid, third_user);
+    EXPECT_EQ(status.st_mode & 0777, 0644u) << "the group's bits, the ACL's mask, are more than others had";
 }
 
 // A link may lead to a file whose name is as long as the file system allows: the temporary

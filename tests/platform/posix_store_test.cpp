@@ -2,9 +2,11 @@
 // What the POSIX store does beyond the contract of every store: another program's write in the
 // instant before the new file takes the name, copies on file systems without hard links or
 // renames that refuse to replace, ten thousand copies, a save swapped for a link as it is opened,
-// reads interrupted by signals, extended attributes, and the owner and group of a save.
+// reads interrupted by signals, extended attributes, the owner and group of a save, and a lock
+// file replaced as it is locked.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -227,6 +229,24 @@ TEST_F(PosixStoreTest, AFailedFolderFlushIsAWarning) {
     EXPECT_FALSE(saved.failure);
     EXPECT_EQ(saved.not_durable, "Input/output error");
     EXPECT_EQ(folder_.read("Kestrune.sav"), "new");
+}
+
+// A game that opened the lock file as another game put a new one in its place locks the new one,
+// not the file that lost its name: the other game holds it, so this one is refused.
+TEST_F(PosixStoreTest, ALockFileReplacedAsItIsLockedIsLockedAgain) {
+    const std::string lock_file = platform::testing::folder_lock_file();
+    if (lock_file.empty()) GTEST_SKIP() << "no lock file in this build; skipped";
+    int other_game = -1;
+    platform::testing::before(Call::flock, lock_file, [&] {
+        fs::remove(at(lock_file));
+        other_game = open(at(lock_file).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_EQ(flock(other_game, LOCK_EX | LOCK_NB), 0);
+    });
+    EXPECT_EQ(store().lock(save_).folder.status, platform::LockStatus::held_by_another);
+    store().unlock();
+    close(other_game);
+    EXPECT_EQ(store().lock(save_).folder.status, platform::LockStatus::held);
+    store().unlock();
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/testing.hpp"
+
 namespace kestrune::testing {
 
 ScratchDirectory::ScratchDirectory() {
@@ -68,10 +70,12 @@ BinaryRun run_game_binary(const ScratchDirectory& directory, const std::string& 
 }
 
 std::vector<std::string> game_files(const ScratchDirectory& directory) {
+    const std::string lock_file = platform::testing::folder_lock_file();
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
         std::string name = entry.path().filename().string();
-        if (name != ".input" && name != ".output" && name != ".errors") names.push_back(std::move(name));
+        if (name != ".input" && name != ".output" && name != ".errors" && name != lock_file)
+            names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
     return names;

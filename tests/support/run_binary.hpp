@@ -50,7 +50,8 @@ std::string game_with_faults_binary();
 BinaryRun run_game_binary(const ScratchDirectory& directory, const std::string& input,
                           const std::vector<std::string>& arguments = {});
 
-// The names in the directory, sorted, besides the runners' own files (.input, .output, .errors).
+// The names in the directory, sorted, besides the runners' own files (.input, .output, .errors)
+// and the lock file that the build keeps in a folder where it keeps one, whose tests look at it.
 std::vector<std::string> game_files(const ScratchDirectory& directory);
 
 }  // namespace kestrune::testing

@@ -185,7 +185,7 @@ test('the keyboard alone: typing anywhere answers, Tab reaches every control and
   // A typed answer leaves the focus on the screen, where the choices are, not on the page's body.
   assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
 
-  // Tab goes through the page's controls in their order on the page (the README states it) and
+  // Tab goes through the page's controls in their order on the page (the manual page states it) and
   // out of the page; Shift+Tab comes back. The save file's panel, once open, follows the header.
   const focused = () => page.evaluate(() => (document.activeElement === document.body ? '' : document.activeElement.id || document.activeElement.textContent));
   const tabOrder = async () => {

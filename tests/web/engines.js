@@ -18,7 +18,7 @@ import { launchBrowser } from './support.js';
 export const engine = process.env.KESTRUNE_BROWSER || 'chromium';
 if (!['chromium', 'firefox', 'webkit'].includes(engine)) throw new Error(`KESTRUNE_BROWSER=${engine}: no such engine`);
 
-// What an engine cannot do, which the tests then leave out and say so (README.md names them).
+// What an engine cannot do, which the tests then leave out and say so (HACKING.md names them).
 export const lacks = {
   // WebKitGTK has no navigator.storage: the page cannot ask to keep its storage for good.
   storageManager: engine === 'webkit',
