@@ -15,6 +15,8 @@ need cmake command -v cmake
 need make command -v make
 need ninja-build command -v ninja
 need g++ command -v g++
+# msgfmt makes the languages' catalogs that the game carries.
+need gettext command -v msgfmt
 for option in "$@"; do
     case $option in
     --tests)
