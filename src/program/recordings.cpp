@@ -3,8 +3,10 @@
 #include "program/recordings.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <variant>
 
+#include "core/translation.hpp"
 #include "core/utf8_text.hpp"
 #include "core/version.hpp"
 #include "platform/recording_files.hpp"
@@ -33,13 +35,20 @@ constexpr std::size_t shown_name_columns = 25;
 // is refused before anything is made: the save would read the recording, or replace it.
 std::unique_ptr<platform::NewFile> new_recording_file(const std::string& path, platform::Console& console) {
     if (platform::is_a_file_of_the_save(path, save_in_working_folder())) {
-        Message(console) << "kestrune: cannot create " << shown_name(path) << ":\n"
-                         << "that name belongs to the save, " << save_in_working_folder().name << ".\n";
+        // TRANSLATORS: %1$s is the file named for the recording, %2$s the save file's name.
+        Message(console) << tr(
+            "kestrune: cannot create %1$s:\n"
+            "that name belongs to the save, %2$s.\n",
+            {shown_name(path), save_in_working_folder().name});
         return nullptr;
     }
     platform::CreatedFile created = platform::create_new_file(path);
     if (!created.file)
-        Message(console) << "kestrune: cannot create " << shown_name(path) << ":\n" << created.failure << ".\n";
+        // TRANSLATORS: %1$s is the file named for the recording, %2$s the system's reason.
+        Message(console) << tr(
+            "kestrune: cannot create %1$s:\n"
+            "%2$s.\n",
+            {shown_name(path), created.failure});
     return std::move(created.file);
 }
 
@@ -47,17 +56,29 @@ std::unique_ptr<platform::NewFile> new_recording_file(const std::string& path, p
 // not be written to the end; the game went on all the same.
 void report_write_failure(const record::RecordingFile& file, const std::string& path, platform::Console& console) {
     if (!file.failure().empty())
-        Message(console) << "kestrune: the recording " << shown_name(path) << " could not be written to the end:\n"
-                         << file.failure() << ".\n";
+        // TRANSLATORS: %1$s is the recording's file, %2$s the system's reason.
+        Message(console) << tr(
+            "kestrune: the recording %1$s could not be written to the end:\n"
+            "%2$s.\n",
+            {shown_name(path), file.failure()});
     if (!file.stopped().empty())
-        Message(console) << "kestrune: the recording " << shown_name(path) << " ends after input "
-                         << file.stopped_after() << ":\n"
-                         << file.stopped() << ".\n";
+        // TRANSLATORS: %1$s is the recording's file, %2$d the number of the last answer or key it
+        // holds, %3$s the limit it reached.
+        Message(console) << tr(
+            "kestrune: the recording %1$s ends after input %2$d:\n"
+            "%3$s.\n",
+            {shown_name(path), file.stopped_after(), file.stopped()});
 }
 
 void report_refusal(const std::string& path, const record::ReadError& error, platform::Console& console) {
-    Message(console) << "kestrune: " << shown_name(path) << " cannot be replayed:\n"
-                     << "line " << error.line << ": " << error.reason << ".\n";
+    // A recording's size limit keeps its line numbers far within 32 bits.
+    const auto line = static_cast<std::int32_t>(error.line);
+    // TRANSLATORS: %1$s is the recording's file, %2$d the number of its line at fault, %3$s what
+    // is wrong with that line.
+    Message(console) << tr(
+        "kestrune: %1$s cannot be replayed:\n"
+        "line %2$d: %3$s.\n",
+        {shown_name(path), line, error.reason});
 }
 
 // The recording at `path`, opened and read through once: nothing after saying why it cannot be
@@ -70,10 +91,15 @@ struct OpenedRecording {
 std::optional<OpenedRecording> open_recording(const std::string& path, platform::Console& console) {
     platform::OpenedFile opened = platform::open_to_read(path);
     if (opened.file && opened.size > record::largest_recording)
+        // TRANSLATORS: why a recording cannot be read; %1$s is the limit, such as "8 MiB".
         opened = {nullptr,
-                  "it is over the limit of " + record::limit_text(record::largest_recording) + " for a recording"};
+                  tr("it is over the limit of %1$s for a recording", {record::limit_text(record::largest_recording)})};
     if (!opened.file) {
-        Message(console) << "kestrune: cannot read " << shown_name(path) << ":\n" << opened.failure << ".\n";
+        // TRANSLATORS: %1$s is the recording's file, %2$s the reason.
+        Message(console) << tr(
+            "kestrune: cannot read %1$s:\n"
+            "%2$s.\n",
+            {shown_name(path), opened.failure});
         return std::nullopt;
     }
     OpenedRecording recording{std::move(opened.file), nullptr, {}};

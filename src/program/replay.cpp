@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/translation.hpp"
 #include "platform/scripted_console.hpp"
 #include "program/game.hpp"
 #include "record/quoting.hpp"
@@ -28,23 +29,59 @@ std::string shown_answer(const std::string& line) {
     return record::quoted(line.substr(0, shown_answer_size)) + "...";
 }
 
-// What a person reads about an event in a verdict.
+// What a person reads about an event in a verdict, where the verdict's sentences put it
+// ("after %1$s").
 std::string described(const record::Event& event) {
     struct Describe {
-        std::string operator()(const record::Screen& /*screen*/) const { return "a screen"; }
+        // TRANSLATORS: an event of a replayed game, as the verdicts of a replay name it.
+        std::string operator()(const record::Screen& /*screen*/) const { return std::string(tr("a screen")); }
         std::string operator()(const record::Answer& answer) const {
-            return "answer " + std::to_string(answer.number) + " " + shown_answer(answer.line);
+            // TRANSLATORS: an event of a replayed game: %1$d is the answer's number among the
+            // answers and keys, %2$s what was typed, in quotes.
+            return tr("answer %1$d %2$s", {answer.number, shown_answer(answer.line)});
         }
-        std::string operator()(const record::Key& key) const { return "key " + std::to_string(key.number); }
-        std::string operator()(const record::InputEnded& /*ended*/) const { return "the end of the input"; }
-        std::string operator()(const record::Seed& seed) const { return "seed " + std::to_string(seed.value); }
-        std::string operator()(const record::Lock& /*lock*/) const { return "a lock"; }
-        std::string operator()(const record::SaveFile& /*file*/) const { return "the save found at the start"; }
-        std::string operator()(const record::Saved& /*saved*/) const { return "a save"; }
-        std::string operator()(const record::SaveFailed& /*failed*/) const { return "a failed save"; }
-        std::string operator()(const record::Advice& /*advice*/) const { return "the advice after a failed save"; }
-        std::string operator()(const record::OutputFailed& /*failed*/) const { return "a failed output"; }
-        std::string operator()(const record::End& end) const { return "the end, status " + std::to_string(end.status); }
+        std::string operator()(const record::Key& key) const {
+            // TRANSLATORS: an event of a replayed game: %1$d is the key's number among the answers
+            // and keys.
+            return tr("key %1$d", {key.number});
+        }
+        std::string operator()(const record::InputEnded& /*ended*/) const {
+            // TRANSLATORS: an event of a replayed game.
+            return std::string(tr("the end of the input"));
+        }
+        std::string operator()(const record::Seed& seed) const {
+            // TRANSLATORS: an event of a replayed game: %1$s is the number the random numbers
+            // started from, 0 to 4294967295.
+            return tr("seed %1$s", {std::to_string(seed.value)});
+        }
+        std::string operator()(const record::Lock& /*lock*/) const {
+            // TRANSLATORS: an event of a replayed game.
+            return std::string(tr("a lock"));
+        }
+        std::string operator()(const record::SaveFile& /*file*/) const {
+            // TRANSLATORS: an event of a replayed game.
+            return std::string(tr("the save found at the start"));
+        }
+        std::string operator()(const record::Saved& /*saved*/) const {
+            // TRANSLATORS: an event of a replayed game.
+            return std::string(tr("a save"));
+        }
+        std::string operator()(const record::SaveFailed& /*failed*/) const {
+            // TRANSLATORS: an event of a replayed game.
+            return std::string(tr("a failed save"));
+        }
+        std::string operator()(const record::Advice& /*advice*/) const {
+            // TRANSLATORS: an event of a replayed game.
+            return std::string(tr("the advice after a failed save"));
+        }
+        std::string operator()(const record::OutputFailed& /*failed*/) const {
+            // TRANSLATORS: an event of a replayed game.
+            return std::string(tr("a failed output"));
+        }
+        std::string operator()(const record::End& end) const {
+            // TRANSLATORS: an event of a replayed game: %1$d is the game's exit status, 0 to 2.
+            return tr("the end, status %1$d", {end.status});
+        }
     };
     return std::visit(Describe{}, event);
 }
@@ -74,7 +111,8 @@ public:
             if (recorded_.error()) {
                 refuse(*recorded_.error());
             } else if (complete_) {
-                depart(event, "this game goes on after the recorded end: it has " + described(event) + ".");
+                // TRANSLATORS: why a replay departs; %1$s is an event of the replayed game.
+                depart(event, tr("this game goes on after the recorded end: it has %1$s.", {described(event)}));
             } else {
                 finish();
             }
@@ -113,36 +151,54 @@ public:
         }
     }
 
+    // Each verdict is told in two forms: before the recording's first answer, and after an input
+    // (%1$s in the second form, an event of the replayed game).
     ReplayOutcome outcome() const {
-        const std::string inputs = std::to_string(record::input_number(last_input_));
+        const std::int32_t inputs = record::input_number(last_input_);
         if (refused_) return {2, {}, refused_};
         if (departed_)
             return {1,
-                    "kestrune: the replay departs from the recording " + where() + ":\n" + why_ + "\n" +
-                        "This game showed:\n" + last_screen(shown_),
+                    where(tr("kestrune: the replay departs from the recording before its first answer:\n"),
+                          tr("kestrune: the replay departs from the recording after %1$s:\n")) +
+                        why_ + "\n" + std::string(tr("This game showed:\n")) + last_screen(shown_),
                     {}};
-        if (stopped_) return {0, "kestrune: the replay was stopped " + where() + "; it matched up to there.\n", {}};
+        if (stopped_)
+            return {0,
+                    where(tr("kestrune: the replay was stopped before its first answer; it matched up to there.\n"),
+                          tr("kestrune: the replay was stopped after %1$s; it matched up to there.\n")),
+                    {}};
         if (!complete_)
             return {0,
-                    "kestrune: the replay matched the recording up to its end " + where() +
-                        ",\nwhere the recorded game was cut short.\n",
+                    where(tr("kestrune: the replay matched the recording up to its end before its first answer,\n"
+                             "where the recorded game was cut short.\n"),
+                          tr("kestrune: the replay matched the recording up to its end after %1$s,\n"
+                             "where the recorded game was cut short.\n")),
                     {}};
-        return {0, "kestrune: the replay matched all " + inputs + " answers and keys of the recording.\n", {}};
+        return {0,
+                tr_n("kestrune: the replay matched all %1$d answers and keys of the recording.\n",
+                     "kestrune: the replay matched all %1$d answers and keys of the recording.\n", inputs, {inputs}),
+                {}};
     }
 
 private:
     // Why a replayed event is not the recorded one.
     static std::string departure(const record::Event& recorded, const record::Event& replayed) {
         if (std::holds_alternative<record::Screen>(recorded) && std::holds_alternative<record::Screen>(replayed))
-            return "the screen differs from the recorded one.";
+            // TRANSLATORS: why a replay departs.
+            return std::string(tr("the screen differs from the recorded one."));
         if (std::holds_alternative<record::Saved>(recorded) && std::holds_alternative<record::Saved>(replayed))
-            return "the character saved differs from the recorded one.";
-        return "this game has " + described(replayed) + "\nwhere the recording has " + described(recorded) + ".";
+            // TRANSLATORS: why a replay departs.
+            return std::string(tr("the character saved differs from the recorded one."));
+        // TRANSLATORS: why a replay departs; %1$s and %2$s are events of the replayed game and of
+        // the recording.
+        return tr("this game has %1$s\nwhere the recording has %2$s.", {described(replayed), described(recorded)});
     }
 
-    std::string where() const {
-        if (record::input_number(last_input_) == 0) return "before its first answer";
-        return "after " + described(last_input_);
+    // The verdict whose form says where the replay ended: before the recording's first answer, or
+    // after the last input it took, which fills the second form's %1$s.
+    std::string where(std::string_view before_first_answer, std::string_view after_input) const {
+        if (record::input_number(last_input_) == 0) return std::string(before_first_answer);
+        return filled(after_input, {described(last_input_)});
     }
 
     void show(const record::Event& event) {

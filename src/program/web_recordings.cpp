@@ -5,10 +5,12 @@
 // shows it. kestrune_link_for_browser links it into
 // each browser build of the game and exports both.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
 
+#include "core/translation.hpp"
 #include "platform/console.hpp"
 #include "program/message.hpp"
 #include "program/recordings.hpp"
@@ -31,8 +33,14 @@ extern "C" int kestrune_play_recorded(const char* path) {
 extern "C" int kestrune_replay(const char* bytes, int size) {
     kestrune::platform::Console& page = kestrune::platform::system_console();
     const auto refuse = [&page](const kestrune::record::ReadError& error) {
-        kestrune::Message(page) << "kestrune: this recording cannot be replayed:\nline " << error.line << ": "
-                                << error.reason << ".\n";
+        // A recording's size limit keeps its line numbers far within 32 bits.
+        const auto line = static_cast<std::int32_t>(error.line);
+        // TRANSLATORS: %1$d is the number of the recording's line at fault, %2$s what is wrong
+        // with that line.
+        kestrune::Message(page) << kestrune::tr(
+            "kestrune: this recording cannot be replayed:\n"
+            "line %1$d: %2$s.\n",
+            {line, error.reason});
         return 2;
     };
     kestrune::record::BytesInMemory recording(std::string_view(bytes, static_cast<std::size_t>(size)));
@@ -53,8 +61,11 @@ extern "C" const char* kestrune_refused_size(double size) {
     static std::string verdict;
     verdict.clear();
     if (size > static_cast<double>(kestrune::record::largest_recording))
-        verdict = "kestrune: this recording cannot be replayed:\nit is over the limit of " +
-                  kestrune::record::limit_text(kestrune::record::largest_recording) + " for a recording.\n";
+        // TRANSLATORS: %1$s is the limit, such as "8 MiB".
+        verdict = kestrune::tr(
+            "kestrune: this recording cannot be replayed:\n"
+            "it is over the limit of %1$s for a recording.\n",
+            {kestrune::record::limit_text(kestrune::record::largest_recording)});
     return verdict.c_str();
 }
 
