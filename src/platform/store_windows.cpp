@@ -48,8 +48,9 @@ public:
     }
 
     std::string failed_save_advice() const override {
-        // TRANSLATORS: shown under the reason a save failed; 7 is the village's "Save and quit".
         return tr(
+            // TRANSLATORS: shown under the reason a save failed; 7 is the village's "Save and
+            // quit".
             "Your character is still in play: free some space or fix the folder,\n"
             "then choose 7 again.\n");
     }

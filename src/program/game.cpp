@@ -57,14 +57,14 @@ void warn_of_missing_locks(const platform::SaveLocks& locks, const platform::Sav
                            platform::Console& console) {
     // Each in two lines, so that each fits in 80 columns whatever the reason says.
     if (locks.folder.status == platform::LockStatus::not_possible)
-        // TRANSLATORS: %1$s is why the lock could not be taken.
         Message(console) << tr(
+            // TRANSLATORS: %1$s is why the lock could not be taken.
             "Kestrune: cannot lock this folder (%1$s);\n"
             "a second game started here would not be stopped.\n",
             {locks.folder.reason});
     if (locks.save_folder && locks.save_folder->status == platform::LockStatus::not_possible)
-        // TRANSLATORS: %1$s is the save file's name, %2$s why the lock could not be taken.
         Message(console) << tr(
+            // TRANSLATORS: %1$s is the save file's name, %2$s why the lock could not be taken.
             "Kestrune: cannot lock the folder of %1$s (%2$s);\n"
             "a second game started with this save would not be stopped.\n",
             {save.name, locks.save_folder->reason});
@@ -92,30 +92,30 @@ std::string within(const std::string& text, std::size_t room) {
 // not take from the old one. Each fits in 80 columns a line, as far as the system's words allow.
 void report_saved(const platform::Replaced& saved, const platform::SaveLocation& save, platform::Console& console) {
     if (!saved.unread.empty()) {
-        // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason, %3$s the name of the
-        // copy kept.
         Message(console) << tr(
+            // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason, %3$s the name of
+            // the copy kept.
             "Kestrune: cannot read %1$s to compare it (%2$s);\n"
             "it is kept as %3$s.\n",
             {save.name, saved.unread, saved.kept_as});
     } else if (saved.changed) {
-        // TRANSLATORS: %1$s is the save file's name, %2$s the name of the copy kept.
         Message(console) << tr(
+            // TRANSLATORS: %1$s is the save file's name, %2$s the name of the copy kept.
             "Kestrune: %1$s changed while this game ran;\n"
             "the other version is kept as %2$s.\n",
             {save.name, saved.kept_as});
     }
     if (!saved.left_as.empty())
-        // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason, %3$s the name of the
-        // file left, on a line of its own.
         Message(console) << tr(
+            // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason, %3$s the name of
+            // the file left, on a line of its own.
             "Kestrune: %1$s changed while this game ran, and no copy could be made\n"
             "(%2$s); the other version is left as\n"
             "%3$s.\n",
             {save.name, saved.left_because, saved.left_as});
     if (!saved.not_durable.empty())
-        // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason.
         Message(console) << tr(
+            // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason.
             "Kestrune: %1$s is saved, but its folder could not be flushed\n"
             "(%2$s): a power cut could still lose the save.\n",
             {save.name, saved.not_durable});
@@ -132,8 +132,8 @@ void report_saved(const platform::Replaced& saved, const platform::SaveLocation&
                                  : "");
     }
     if (saved.access_narrowed)
-        // TRANSLATORS: %1$s is the save file's name.
         Message(console) << tr(
+            // TRANSLATORS: %1$s is the save file's name.
             "Kestrune: the new %1$s could not keep the old one's owner or group;\n"
             "some who could use the old file may not use the new one.\n",
             {save.name});
@@ -143,13 +143,13 @@ void report_saved(const platform::Replaced& saved, const platform::SaveLocation&
 // why, in two lines, so that each fits in 80 columns whatever the system's reason says.
 std::string save_failure(const platform::ReplaceFailure& failure, const platform::SaveLocation& save) {
     if (failure.old_file_unchanged)
-        // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason.
         return tr(
+            // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason.
             "Kestrune: could not save %1$s (the previous save is unchanged):\n"
             "%2$s.\n",
             {save.name, failure.reason});
-    // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason.
     return tr(
+        // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason.
         "Kestrune: could not save %1$s:\n"
         "%2$s.\n",
         {save.name, failure.reason});
@@ -229,8 +229,8 @@ int run_game(platform::Console& console, platform::SaveStore& store, const platf
         out().flush();
         if (saved) return 0;
         if (const std::string failure = console.input_failure(); !failure.empty()) {
-            // TRANSLATORS: %1$s is the system's reason.
             Message(console) << tr(
+                // TRANSLATORS: %1$s is the system's reason.
                 "Kestrune: the input cannot be read (%1$s),\n"
                 "so the game stopped without saving.\n",
                 {failure});

@@ -35,8 +35,8 @@ constexpr std::size_t shown_name_columns = 25;
 // is refused before anything is made: the save would read the recording, or replace it.
 std::unique_ptr<platform::NewFile> new_recording_file(const std::string& path, platform::Console& console) {
     if (platform::is_a_file_of_the_save(path, save_in_working_folder())) {
-        // TRANSLATORS: %1$s is the file named for the recording, %2$s the save file's name.
         Message(console) << tr(
+            // TRANSLATORS: %1$s is the file named for the recording, %2$s the save file's name.
             "kestrune: cannot create %1$s:\n"
             "that name belongs to the save, %2$s.\n",
             {shown_name(path), save_in_working_folder().name});
@@ -44,8 +44,8 @@ std::unique_ptr<platform::NewFile> new_recording_file(const std::string& path, p
     }
     platform::CreatedFile created = platform::create_new_file(path);
     if (!created.file)
-        // TRANSLATORS: %1$s is the file named for the recording, %2$s the system's reason.
         Message(console) << tr(
+            // TRANSLATORS: %1$s is the file named for the recording, %2$s the system's reason.
             "kestrune: cannot create %1$s:\n"
             "%2$s.\n",
             {shown_name(path), created.failure});
@@ -56,15 +56,15 @@ std::unique_ptr<platform::NewFile> new_recording_file(const std::string& path, p
 // not be written to the end; the game went on all the same.
 void report_write_failure(const record::RecordingFile& file, const std::string& path, platform::Console& console) {
     if (!file.failure().empty())
-        // TRANSLATORS: %1$s is the recording's file, %2$s the system's reason.
         Message(console) << tr(
+            // TRANSLATORS: %1$s is the recording's file, %2$s the system's reason.
             "kestrune: the recording %1$s could not be written to the end:\n"
             "%2$s.\n",
             {shown_name(path), file.failure()});
     if (!file.stopped().empty())
-        // TRANSLATORS: %1$s is the recording's file, %2$d the number of the last answer or key it
-        // holds, %3$s the limit it reached.
         Message(console) << tr(
+            // TRANSLATORS: %1$s is the recording's file, %2$d the number of the last answer or
+            // key it holds, %3$s the limit it reached.
             "kestrune: the recording %1$s ends after input %2$d:\n"
             "%3$s.\n",
             {shown_name(path), file.stopped_after(), file.stopped()});
@@ -73,9 +73,9 @@ void report_write_failure(const record::RecordingFile& file, const std::string& 
 void report_refusal(const std::string& path, const record::ReadError& error, platform::Console& console) {
     // A recording's size limit keeps its line numbers far within 32 bits.
     const auto line = static_cast<std::int32_t>(error.line);
-    // TRANSLATORS: %1$s is the recording's file, %2$d the number of its line at fault, %3$s what
-    // is wrong with that line.
     Message(console) << tr(
+        // TRANSLATORS: %1$s is the recording's file, %2$d the number of its line at fault, %3$s
+        // what is wrong with that line.
         "kestrune: %1$s cannot be replayed:\n"
         "line %2$d: %3$s.\n",
         {shown_name(path), line, error.reason});
@@ -91,12 +91,13 @@ struct OpenedRecording {
 std::optional<OpenedRecording> open_recording(const std::string& path, platform::Console& console) {
     platform::OpenedFile opened = platform::open_to_read(path);
     if (opened.file && opened.size > record::largest_recording)
-        // TRANSLATORS: why a recording cannot be read; %1$s is the limit, such as "8 MiB".
         opened = {nullptr,
+                  // TRANSLATORS: why a recording cannot be read; %1$s is the limit, such as "8
+                  // MiB".
                   tr("it is over the limit of %1$s for a recording", {record::limit_text(record::largest_recording)})};
     if (!opened.file) {
-        // TRANSLATORS: %1$s is the recording's file, %2$s the reason.
         Message(console) << tr(
+            // TRANSLATORS: %1$s is the recording's file, %2$s the reason.
             "kestrune: cannot read %1$s:\n"
             "%2$s.\n",
             {shown_name(path), opened.failure});

@@ -35,9 +35,9 @@ extern "C" int kestrune_replay(const char* bytes, int size) {
     const auto refuse = [&page](const kestrune::record::ReadError& error) {
         // A recording's size limit keeps its line numbers far within 32 bits.
         const auto line = static_cast<std::int32_t>(error.line);
-        // TRANSLATORS: %1$d is the number of the recording's line at fault, %2$s what is wrong
-        // with that line.
         kestrune::Message(page) << kestrune::tr(
+            // TRANSLATORS: %1$d is the number of the recording's line at fault, %2$s what is wrong
+            // with that line.
             "kestrune: this recording cannot be replayed:\n"
             "line %1$d: %2$s.\n",
             {line, error.reason});
@@ -61,8 +61,8 @@ extern "C" const char* kestrune_refused_size(double size) {
     static std::string verdict;
     verdict.clear();
     if (size > static_cast<double>(kestrune::record::largest_recording))
-        // TRANSLATORS: %1$s is the limit, such as "8 MiB".
         verdict = kestrune::tr(
+            // TRANSLATORS: %1$s is the limit, such as "8 MiB".
             "kestrune: this recording cannot be replayed:\n"
             "it is over the limit of %1$s for a recording.\n",
             {kestrune::record::limit_text(kestrune::record::largest_recording)});
