@@ -159,18 +159,21 @@ public:
         if (departed_)
             return {1,
                     where(tr("kestrune: the replay departs from the recording before its first answer:\n"),
+                          // TRANSLATORS: %1$s is the last answer or key the replay took.
                           tr("kestrune: the replay departs from the recording after %1$s:\n")) +
                         why_ + "\n" + std::string(tr("This game showed:\n")) + last_screen(shown_),
                     {}};
         if (stopped_)
             return {0,
                     where(tr("kestrune: the replay was stopped before its first answer; it matched up to there.\n"),
+                          // TRANSLATORS: %1$s is the last answer or key the replay took.
                           tr("kestrune: the replay was stopped after %1$s; it matched up to there.\n")),
                     {}};
         if (!complete_)
             return {0,
                     where(tr("kestrune: the replay matched the recording up to its end before its first answer,\n"
                              "where the recorded game was cut short.\n"),
+                          // TRANSLATORS: %1$s is the last answer or key the replay took.
                           tr("kestrune: the replay matched the recording up to its end after %1$s,\n"
                              "where the recorded game was cut short.\n")),
                     {}};
