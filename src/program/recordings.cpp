@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "core/translation.hpp"
 #include "core/utf8_text.hpp"
 #include "core/version.hpp"
 #include "platform/recording_files.hpp"
@@ -114,7 +115,8 @@ int play_and_record(const std::string& path, platform::Console& console) {
 
 int play_recorded(std::unique_ptr<platform::NewFile> file, const std::string& path, platform::Console& console,
                   platform::SaveStore& store) {
-    record::RecordingFile sink(std::move(file), record::recording_header(version, console.behaviour()));
+    record::RecordingFile sink(std::move(file),
+                               record::recording_header(version, console.behaviour(), language_in_use()));
     record::Recorder recorder;
     recorder.add(sink);
     record::RecordingConsole recording(console, recorder);
@@ -144,7 +146,8 @@ int replay_file(const std::string& path, double speed, const std::optional<std::
     int status = 0;
     if (new_path) {
         record::RecordingFile sink(std::move(file),
-                                   record::recording_header(version, recording->summary.header.console));
+                                   record::recording_header(version, recording->summary.header.console,
+                                                            recording->summary.header.language));
         const int played = record_again(*recording->bytes, recording->summary, sink, view);
         report_write_failure(sink, *new_path, console);
         status = sink.failure().empty() && played != 2 ? 0 : 2;

@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "platform/scripted_console.hpp"
+#include "core/translation.hpp"
 #include "program/game.hpp"
+#include "program/languages.hpp"
 #include "record/quoting.hpp"
 #include "record/reader.hpp"
 #include "record/recording_console.hpp"
@@ -247,11 +249,34 @@ struct InMemory {
     record::RecordingSummary summary;
 };
 
+
+// The game speaks the recording's language while it replays it; the verdict, the player's.
+class RecordedLanguage {
+public:
+    explicit RecordedLanguage(const record::RecordingHeader& header)
+        : spoken_(language_in_use()), known_(use_language_named(header.language)) {}
+    ~RecordedLanguage() { use_language_named(spoken_); }
+    RecordedLanguage(const RecordedLanguage&) = delete;
+    RecordedLanguage& operator=(const RecordedLanguage&) = delete;
+
+    bool known() const { return known_; }
+
+private:
+    std::string spoken_;
+    bool known_;
+};
+
+record::ReadError unknown_language(const record::RecordingHeader& header) {
+    return {header.language_line, "made in a language this game does not speak (" + header.language + ")", false};
+}
+
 }  // namespace
 
 // Once the comparison is over, the game runs out of answers and ends; what it shows meanwhile is
 // not kept.
 ReplayOutcome replay(record::RecordingBytes& bytes, const record::RecordingSummary& summary, ReplayView* view) {
+    const RecordedLanguage language(summary.header);
+    if (!language.known()) return {2, {}, unknown_language(summary.header)};
     ReplayedGame replayed(bytes, summary);
     record::Recorder recorder;
     Comparison comparison(bytes, summary, view, [&replayed, &recorder] {
@@ -270,6 +295,8 @@ ReplayOutcome replay(const record::Recording& recording, ReplayView* view) {
 
 int record_again(record::RecordingBytes& bytes, const record::RecordingSummary& summary, record::Sink& recording_sink,
                  ReplayView* view) {
+    const RecordedLanguage language(summary.header);
+    if (!language.known()) return 2;
     ReplayedGame replayed(bytes, summary);
     record::Recorder recorder;
     recorder.add(recording_sink);

@@ -163,7 +163,7 @@ TEST(RecordingEndToEnd, FilesThatCannotBeUsedAreRefusedWithStatusTwo) {
         std::vector<std::string> arguments;
         std::string message;
     };
-    const std::string newer = "kestrune-recording 3\ngame \"3.0\"\n";
+    const std::string newer = "kestrune-recording 4\ngame \"4.0\"\n";
     const Case cases[] = {
         {"a recording is never replaced", {"--record", "there.rec"}, "kestrune: cannot create there.rec:\n"},
         {"a new recording is never replaced",
@@ -176,8 +176,8 @@ TEST(RecordingEndToEnd, FilesThatCannotBeUsedAreRefusedWithStatusTwo) {
          "kestrune: there.rec cannot be replayed:\nline 1: not a Kestrune recording.\n"},
         {"a newer format",
          {"--replay", "newer.rec", "2"},
-         "kestrune: newer.rec cannot be replayed:\nline 1: made by a newer Kestrune, in format 3; this one reads "
-         "format 2.\n"},
+         "kestrune: newer.rec cannot be replayed:\nline 1: made by a newer Kestrune, in format 4; this one reads "
+         "format 3.\n"},
         {"no file name", {"--replay"}, "kestrune: --replay needs a file name (see kestrune --help)\n"},
         {"a speed out of range", {"--replay", "good.rec", "0"}, "kestrune: unexpected argument \"0\""},
         {"twice", {"--record", "a.rec", "--record", "b.rec"}, "kestrune: unexpected argument \"--record\""},
