@@ -145,9 +145,8 @@ int replay_file(const std::string& path, double speed, const std::optional<std::
     console.prepare();
     int status = 0;
     if (new_path) {
-        record::RecordingFile sink(std::move(file),
-                                   record::recording_header(version, recording->summary.header.console,
-                                                            recording->summary.header.language));
+        record::RecordingFile sink(std::move(file), record::recording_header(version, recording->summary.header.console,
+                                                                             recording->summary.header.language));
         const int played = record_again(*recording->bytes, recording->summary, sink, view);
         report_write_failure(sink, *new_path, console);
         status = sink.failure().empty() && played != 2 ? 0 : 2;

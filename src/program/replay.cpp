@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
-#include "platform/scripted_console.hpp"
 #include "core/translation.hpp"
+#include "platform/scripted_console.hpp"
 #include "program/game.hpp"
 #include "program/languages.hpp"
 #include "record/quoting.hpp"
@@ -248,7 +248,6 @@ struct InMemory {
     record::BytesInMemory bytes;
     record::RecordingSummary summary;
 };
-
 
 // The game speaks the recording's language while it replays it; the verdict, the player's.
 class RecordedLanguage {
