@@ -8,7 +8,7 @@
 # (build/sanitize).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/install-deps.sh" --tests
+"$root/tools/install-deps.sh" --tests --asciinema
 cd "$root"
 preset=fuzz
 if ! command -v clang++ >/dev/null 2>&1 || ! cmake --preset fuzz; then
