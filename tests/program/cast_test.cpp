@@ -186,7 +186,7 @@ TEST(Cast, ACastEndsBeforeItWouldPassTheLargestCast) {
     CastView cast(std::move(file), 1);
     const std::string screen(record::largest_screen, 'a');
     int input = 0;
-    while (!cast.stopped()) {
+    for (std::uint64_t written = 0; !cast.stopped() && written <= record::largest_cast; written += screen.size()) {
         cast.take(record::Screen{0, screen});
         if (!cast.stopped()) cast.take(record::Key{++input, " "});
     }

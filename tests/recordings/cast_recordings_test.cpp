@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -119,6 +120,8 @@ std::vector<Recorded> recordings_to_cast() {
             {"hostile " + hostile.name, recordings_folder + "/hostile/" + hostile.name + ".rec", hostile.status});
     return recordings;
 }
+
+void PrintTo(const Recorded& recorded, std::ostream* out) { *out << recorded.name; }
 
 class CastsInAsciinema : public ::testing::TestWithParam<Recorded> {};
 
