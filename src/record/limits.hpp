@@ -26,8 +26,8 @@ inline constexpr std::size_t longest_line = std::size_t{1} << 20;
 inline constexpr std::uint64_t largest_recording = std::uint64_t{8} << 20;
 
 // A replay written for asciinema (program/cast_view.hpp): the game shows far more than a
-// recording holds, so a cast of a long recording would be huge. This is some hours of screens
-// at a terminal's pace; a cast that would pass it ends before.
+// recording holds, so a cast of a long recording would be huge. A real game's cast takes about
+// 200 bytes a second, so this is a day or more of screens; a cast that would pass it ends before.
 inline constexpr std::uint64_t largest_cast = std::uint64_t{64} << 20;
 
 // A limit as a person reads it: "64 KiB", "4 MiB".
