@@ -841,13 +841,17 @@ function waitForNextReplayScreen() {
   }, left);
 }
 
+function cancelReplayTimer() {
+  clearTimeout(replay.timer);
+  replay.timer = 0;
+}
+
 function pauseOrResumeReplay() {
   if (!replayGoesOn()) return;
   replay.paused = !replay.paused;
   replayPauseButton.textContent = replay.paused ? 'Resume' : 'Pause';
   if (replay.paused) {
-    clearTimeout(replay.timer);
-    replay.timer = 0;
+    cancelReplayTimer();
     replay.pausedAt = performance.now();
   } else {
     replay.shownAt += performance.now() - replay.pausedAt;
@@ -858,8 +862,7 @@ function pauseOrResumeReplay() {
 // The next screen at once, paused or not; after the last, the verdict.
 function nextReplayScreen() {
   if (!replayGoesOn()) return;
-  clearTimeout(replay.timer);
-  replay.timer = 0;
+  cancelReplayTimer();
   if (replay.waiting.length > 0) {
     showNextReplayScreen();
   } else if (replay.status !== null) {
@@ -884,8 +887,7 @@ function showReplaySpeed() {
 // The screen shown stays; the module is left waiting for the panel.
 function stopReplay() {
   if (!replayGoesOn()) return;
-  clearTimeout(replay.timer);
-  replay.timer = 0;
+  cancelReplayTimer();
   replay.stopped = true;
   replay.resume = null;
   finishReplay(`The replay was stopped at screen ${replay.shown}.`, 'stopped');
@@ -940,8 +942,7 @@ function drawKeptScreens(current, firstNumber) {
 // Shows every screen of the replay not shown yet below the current one, as they come.
 function showRestOfReplay() {
   if (!replayGoesOn()) return;
-  clearTimeout(replay.timer);
-  replay.timer = 0;
+  cancelReplayTimer();
   replay.paused = false;
   replay.atOnce = true;
   hideReplayControls();
