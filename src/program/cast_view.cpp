@@ -101,8 +101,9 @@ void CastView::end_with(std::string_view verdict) { output(verdict); }
 // largest one ends it before that event.
 void CastView::output(std::string_view text) {
     if (stopped() || text.empty()) return;
-    constexpr std::string_view end = "\"]\n";
-    const std::string start = "[" + seconds_text(microseconds_) + ", \"o\", \"";
+    constexpr std::string_view end = R"("])"
+                                     "\n";
+    const std::string start = "[" + seconds_text(microseconds_) + R"(, "o", ")";
     std::uint64_t size = start.size() + end.size();
     json_pieces(text, [&size](std::string_view piece) { size += piece.size(); });
     if (written_ + size > record::largest_cast) {

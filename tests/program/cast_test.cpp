@@ -122,15 +122,15 @@ TEST(Cast, EachScreenIsHeldAsThePacedReplayHoldsIt) {
         ASSERT_EQ(steps.size(), waiting.waits.size());
         for (std::size_t at = 0; at < steps.size(); ++at)
             EXPECT_NEAR(static_cast<double>(steps[at]) / 1000, waiting.waits[at] - 1, 1) << "wait " << at;
-        const std::string verdict = "kestrune: the replay matched all 6 answers and keys of the recording.\\r\\n\"]";
-        EXPECT_EQ(lines.back().substr(lines.back().find(", \"o\", \"") + 8), verdict);
+        const std::string verdict = R"(kestrune: the replay matched all 6 answers and keys of the recording.\r\n"])";
+        EXPECT_EQ(lines.back().substr(lines.back().find(R"(, "o", ")") + 8), verdict);
     }
     // At speed 1, 800 ms and 120 ms for each line end: the first screen has 18, the village 14.
     std::string text;
     CastView cast(std::make_unique<FileInMemory>(text), 1);
     replay(recording, &cast);
-    EXPECT_EQ(lines_of(text)[2].rfind("[2.960000, \"o\", \"\\r\\nKestrune v0.9\\r\\n", 0), 0u) << lines_of(text)[2];
-    EXPECT_EQ(lines_of(text)[3].rfind("[5.440000, \"o\", \"6\\r\\n\"]", 0), 0u) << lines_of(text)[3];
+    EXPECT_EQ(lines_of(text)[2].rfind(R"([2.960000, "o", "\r\nKestrune v0.9\r\n)", 0), 0u) << lines_of(text)[2];
+    EXPECT_EQ(lines_of(text)[3].rfind(R"([5.440000, "o", "6\r\n"])", 0), 0u) << lines_of(text)[3];
 }
 
 // What the terminal receives, as a JSON string holds it: line feeds after a carriage return, the
@@ -142,14 +142,14 @@ TEST(Cast, TheTerminalsTextIsWrittenAsAJsonString) {
     };
     const Case cases[] = {
         {record::Screen{0, "Your choice: "}, "Your choice: "},
-        {record::Screen{0, "one\ntwo\n\nthree"}, "one\\r\\ntwo\\r\\n\\r\\nthree"},
-        {record::Screen{0, "before\f\fafter"}, "before\\u001b[H\\u001b[2J\\u001b[3J\\u001b[H\\u001b[2J\\u001b[3Jafter"},
-        {record::Screen{0, "say \"hi\" \\ /"}, "say \\\"hi\\\" \\\\ /"},
-        {record::Screen{0, "\t\r\x01\x1f\x7f"}, "\\u0009\\u000d\\u0001\\u001f\\u007f"},
+        {record::Screen{0, "one\ntwo\n\nthree"}, R"(one\r\ntwo\r\n\r\nthree)"},
+        {record::Screen{0, "before\f\fafter"}, R"(before\u001b[H\u001b[2J\u001b[3J\u001b[H\u001b[2J\u001b[3Jafter)"},
+        {record::Screen{0, R"(say "hi" \ /)"}, R"(say \"hi\" \\ /)"},
+        {record::Screen{0, "\t\r\x01\x1f\x7f"}, R"(\u0009\u000d\u0001\u001f\u007f)"},
         {record::Screen{0, "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"}, "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
         {record::Screen{0, "\xff|\xc3|\xed\xa0\x80"}, "\xef\xbf\xbd|\xef\xbf\xbd|\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
         // An answer appears as the terminal showed it as it was typed, its escapes written visibly.
-        {record::Answer{1, "1\x1b]0;x\x07\"", true}, "1\\\\e]0;x\\\\x07\\\\\\\"\\r\\n"},
+        {record::Answer{1, "1\x1b]0;x\x07\"", true}, R"(1\\e]0;x\\x07\\\"\r\n)"},
         {record::Key{1, " "}, ""},
         {record::InputEnded{}, ""},
         {record::End{0}, ""},

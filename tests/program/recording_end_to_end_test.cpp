@@ -311,8 +311,8 @@ TEST(RecordingEndToEnd, AReplayIsWrittenAsACastForAsciinema) {
         // The verdict in the cast's JSON: its quotes escaped, its line ends after a carriage return.
         std::string verdict;
         for (const char byte : run.err)
-            verdict += byte == '"' ? "\\\"" : byte == '\n' ? "\\r\\n" : std::string(1, byte);
-        const std::string last = c.end + "\"o\", \"" + verdict + "\"]\n";
+            verdict += byte == '"' ? R"(\")" : byte == '\n' ? R"(\r\n)" : std::string(1, byte);
+        const std::string last = c.end + R"("o", ")" + verdict + R"("])" + "\n";
         EXPECT_EQ(cast.substr(cast.size() - std::min(cast.size(), last.size())), last);
         files.push_back(c.arguments.back());
         std::sort(files.begin(), files.end());

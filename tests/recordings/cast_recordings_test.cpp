@@ -49,12 +49,10 @@ std::size_t end_of_mark(const std::string& text, std::size_t at) {
 // own, nothing. The transcript ends the line before such a mark where the screen had not ended
 // it, so one line end is dropped before each clear and at the end, in both texts.
 std::string compared(const std::string& text, bool transcript) {
-    std::string plain;
-    for (std::size_t at = 0; at < text.size();) {
+    std::string plain = transcript ? "" : text;
+    for (std::size_t at = 0; transcript && at < text.size();) {
         const bool line_start = at == 0 || text[at - 1] == '\n';
-        if (!transcript) {
-            plain += text[at++];
-        } else if (line_start && text.compare(at, 8, "[clear]\n") == 0) {
+        if (line_start && text.compare(at, 8, "[clear]\n") == 0) {
             plain += '\f';
             at += 8;
         } else if (line_start && (text.compare(at, 14, "[input-ended]\n") == 0 || text.compare(at, 5, "[end ") == 0 ||
@@ -82,7 +80,7 @@ std::string compared(const std::string& text, bool transcript) {
 
 // What a terminal shows of the text, which must end with the verdict: the screens before it.
 std::string screens_before(const std::string& shown, const std::string& verdict) {
-    const std::string text = terminal_text(shown);
+    std::string text = terminal_text(shown);
     if (text.size() < verdict.size() || text.compare(text.size() - verdict.size(), verdict.size(), verdict) != 0) {
         ADD_FAILURE() << "no verdict at the end:\n"
                       << text.substr(text.size() - std::min<std::size_t>(text.size(), 400));
@@ -142,7 +140,7 @@ TEST_P(CastsInAsciinema, ShowTheTranscriptsText) {
     }
     const auto read = read_asciicast(*text);
     ASSERT_TRUE(std::holds_alternative<Asciicast>(read)) << std::get<std::string>(read);
-    const Asciicast& cast = std::get<Asciicast>(read);
+    const auto& cast = std::get<Asciicast>(read);
     EXPECT_EQ(cast.width, 80);
     EXPECT_EQ(cast.height, 24);
     std::string shown;
@@ -185,7 +183,7 @@ TEST(AsciicastReader, TakesTheFormatAndNothingElse) {
         "[2.143733, \"o\", \" \\ud83d\\ude00 \\u00e9\\/\"]\n"
         "[6.541828, \"o\", \"Bye!\"]\n");
     ASSERT_TRUE(std::holds_alternative<Asciicast>(read)) << std::get<std::string>(read);
-    const Asciicast& cast = std::get<Asciicast>(read);
+    const auto& cast = std::get<Asciicast>(read);
     ASSERT_EQ(cast.events.size(), 4u);
     EXPECT_EQ(cast.events[0].data, "\x1b[1;31mHello \x1b[32mWorld!\x1b[0m\n");
     EXPECT_EQ(cast.events[2].data, " \xf0\x9f\x98\x80 \xc3\xa9/");

@@ -28,7 +28,7 @@ public:
     explicit JsonReader(std::string_view text) : text_(text) {}
 
     Json whole() {
-        Json read = value();
+        Json read = collection();
         space();
         if (at_ != text_.size()) fail("more after the value");
         return read;
@@ -51,7 +51,43 @@ private:
         return true;
     }
 
-    Json value() {
+    bool at_collection() {
+        space();
+        return at_ < text_.size() && (text_[at_] == '[' || text_[at_] == '{');
+    }
+
+    // A cast's lines nest two deep at most (the header's env): an array or an object whose values
+    // are scalars or arrays and objects of scalars. Anything deeper is refused.
+    Json collection() {
+        if (!at_collection()) return scalar();
+        return collection_of(
+            [this] { return at_collection() ? collection_of([this] { return scalar(); }) : scalar(); });
+    }
+
+    template <typename Item>
+    Json collection_of(Item item) {
+        Json read;
+        const char open = text_[at_++];
+        read.kind = open == '[' ? Json::Kind::array : Json::Kind::object;
+        const std::string_view close = open == '[' ? "]" : "}";
+        space();
+        if (take(close)) return read;
+        do {
+            if (read.kind == Json::Kind::object) {
+                space();
+                if (at_ == text_.size() || text_[at_] != '"') fail("no name");
+                read.names.push_back(string());
+                space();
+                if (!take(":")) fail("no colon");
+            }
+            read.items.push_back(item());
+            space();
+        } while (take(","));
+        if (!take(close)) fail("no closing bracket");
+        return read;
+    }
+
+    Json scalar() {
         space();
         Json read;
         if (take("null")) return read;
@@ -60,28 +96,10 @@ private:
             return read;
         }
         if (at_ == text_.size()) fail("no value");
-        const char first = text_[at_];
-        if (first == '"') {
+        if (text_[at_] == '[' || text_[at_] == '{') fail("values nested too deep");
+        if (text_[at_] == '"') {
             read.kind = Json::Kind::string;
             read.text = string();
-        } else if (first == '[' || first == '{') {
-            read.kind = first == '[' ? Json::Kind::array : Json::Kind::object;
-            ++at_;
-            space();
-            const char close = first == '[' ? ']' : '}';
-            if (take(std::string_view(&close, 1))) return read;
-            do {
-                if (read.kind == Json::Kind::object) {
-                    space();
-                    if (at_ == text_.size() || text_[at_] != '"') fail("no name");
-                    read.names.push_back(string());
-                    space();
-                    if (!take(":")) fail("no colon");
-                }
-                read.items.push_back(value());
-                space();
-            } while (take(","));
-            if (!take(std::string_view(&close, 1))) fail("no closing bracket");
         } else {
             read.kind = Json::Kind::number;
             number(read);
