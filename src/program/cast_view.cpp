@@ -81,8 +81,10 @@ CastView::CastView(std::unique_ptr<platform::NewFile> file, double speed, std::f
 // The screen appears, and the next output comes once the paced replay would have held it; an
 // answer appears after its prompt, as it was typed. The rest shows nothing on a terminal.
 void CastView::take(const record::Event& event) {
+    if (stopped()) return;
     if (const auto* screen = std::get_if<record::Screen>(&event)) {
         output(with_clear_sequences(screen->text));
+        if (stopped()) return;
         microseconds_ +=
             static_cast<std::uint64_t>(std::llround(screen_hold_milliseconds(screen->text, speed_) * 1000));
     } else if (const auto* answer = std::get_if<record::Answer>(&event)) {
@@ -95,7 +97,12 @@ void CastView::flush() {
     if (now_and_then_) now_and_then_();
 }
 
-void CastView::end_with(std::string_view verdict) { output(verdict); }
+// A cast cut at its limit still ends with the verdict where it fits, which says where it stopped.
+void CastView::end_with(std::string_view verdict) {
+    std::string cut = std::exchange(cut_, {});
+    output(verdict);
+    if (!cut.empty()) cut_ = std::move(cut);
+}
 
 // One event, or none once the cast has ended: an event that would make the cast larger than the
 // largest one ends it before that event.

@@ -26,7 +26,8 @@ public:
     // True once the cast ends: a write failed, or the next event would pass the largest cast.
     bool stopped() const override { return !failure_.empty() || !cut_.empty(); }
 
-    // The cast's last event, once the last screen has been held: the replay's verdict.
+    // The cast's last event, once the last screen has been held: the replay's verdict, also after
+    // the cast was cut at its limit when the verdict fits, but not after a failed write.
     void end_with(std::string_view verdict);
 
     // Why a write failed, the first time one did; empty while all have succeeded.

@@ -23,7 +23,8 @@ namespace {
 const platform::ConsoleBehaviour terminal{true, true, true};
 const std::string header = "{\"version\": 2, \"width\": 80, \"height\": 24, \"title\": \"Kestrune\"}\n";
 
-// A file in memory that keeps what is written, or only counts it, and can fail its nth write.
+// A file in memory that keeps what is written, or counts it and keeps its end, and can fail its
+// nth write.
 class FileInMemory final : public platform::NewFile {
 public:
     explicit FileInMemory(std::string& text, bool keep = true, int failing_write = 0)
@@ -33,7 +34,7 @@ public:
         text_ += bytes;
         if (!keep_) {
             size_ += bytes.size();
-            text_.erase(0, text_.size() - std::min<std::size_t>(text_.size(), 4));
+            text_.erase(0, text_.size() - std::min<std::size_t>(text_.size(), 64));
         }
         return {};
     }
@@ -178,7 +179,7 @@ TEST(Cast, AFailedWriteEndsTheCastAndTheReplay) {
 }
 
 // The largest cast is never passed: the cast ends with the last whole event that fits, and says
-// after which input.
+// after which input; the verdict still comes last where it fits.
 TEST(Cast, ACastEndsBeforeItWouldPassTheLargestCast) {
     std::string last;
     auto file = std::make_unique<FileInMemory>(last, false);
@@ -192,12 +193,15 @@ TEST(Cast, ACastEndsBeforeItWouldPassTheLargestCast) {
     }
     EXPECT_LE(kept.size(), record::largest_cast);
     EXPECT_GT(kept.size(), record::largest_cast - record::largest_screen - 100);
-    EXPECT_EQ(last, "a\"]\n");
+    EXPECT_TRUE(last.ends_with("aaa\"]\n")) << last;
     EXPECT_EQ(cast.cut(), "it would go over the limit of 64 MiB");
     EXPECT_EQ(cast.cut_after(), input);
     EXPECT_EQ(cast.failure(), "");
+    // After the 15 screens that fit, of one line each and held 800 ms.
     cast.end_with("kestrune: the verdict\n");
-    EXPECT_EQ(last, "a\"]\n");
+    const std::string verdict = R"([12.000000, "o", "kestrune: the verdict\r\n"])";
+    EXPECT_TRUE(last.ends_with("aaa\"]\n" + verdict + "\n")) << last;
+    EXPECT_EQ(cast.cut(), "it would go over the limit of 64 MiB");
 }
 
 }  // namespace
