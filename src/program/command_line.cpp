@@ -21,7 +21,7 @@ namespace {
 constexpr std::string_view help_text =
     R"(Usage: kestrune [--help | --version]
        kestrune [--record FILE]
-       kestrune --replay FILE [SPEED] [--record NEW]
+       kestrune --replay FILE [SPEED] [--record NEW | --cast CAST]
 
 Kestrune is a single-player role-playing game for the console. Without
 arguments it starts the game: fight in the forest, shop in the village and
@@ -43,6 +43,9 @@ Options:
                  is twice as fast, Space shows the next screen, + and -
                  change the speed and q stops; piped, it writes a transcript.
                  With --record NEW, the recording is made anew in NEW.
+                 With --cast CAST, the replay is written in CAST, a new
+                 file, for asciinema to play: each screen stays as long as
+                 on a terminal at SPEED, and the verdict comes last.
                  What a recording holds is shown as text, never obeyed, so
                  a recording from anyone is safe to replay.
 
@@ -55,19 +58,22 @@ Exit status:
      its recording
   2  an argument the game does not know; a recording that is missing,
      unreadable, not a regular file, not a recording, of a newer format or
-     beyond a recording's limits; a FILE to record that exists already, is a
-     name of the save's files (Kestrune.sav, its copies and temporary files)
-     or cannot be made
+     beyond a recording's limits; a FILE to record or a CAST that exists
+     already, is a name of the save's files (Kestrune.sav, its copies and
+     temporary files) or cannot be made; a CAST cut short, by a failed write
+     or at the limit of 64 MiB for a cast
 )";
 
 // The slowest and the fastest replay on a terminal.
 constexpr double slowest_replay = 0.1;
 constexpr double fastest_replay = 100;
 
-// What the options ask for: a game, recorded or not, or a replay, recorded anew or not.
+// What the options ask for: a game, recorded or not, or a replay, recorded anew, written as a
+// cast, or neither.
 struct Request {
     std::optional<std::string> record;
     std::optional<std::string> replay;
+    std::optional<std::string> cast;
     double speed = 1;
 };
 
@@ -79,20 +85,31 @@ std::optional<double> speed_of(const std::string& argument) {
     return speed;
 }
 
-// An argument that makes no request: one the game does not know, or an option without its file.
+// An argument that makes no request: one the game does not know, an option without its file, or
+// a cast without the replay it is made from.
 struct Refusal {
     std::string argument;
     bool needs_file = false;
+    bool needs_replay = false;
 };
+
+// The file an option names, or nothing for an argument that is not such an option. A replay is
+// recorded anew or written as a cast, not both.
+std::optional<std::string>* file_of(std::string_view option, Request& request) {
+    if (option == "--replay") return &request.replay;
+    if (option == "--record" && !request.cast) return &request.record;
+    if (option == "--cast" && !request.record) return &request.cast;
+    return nullptr;
+}
 
 std::variant<Request, Refusal> request_of(std::span<const char* const> arguments) {
     Request request;
     for (std::size_t at = 0; at < arguments.size(); ++at) {
         const std::string_view option = arguments[at];
-        std::optional<std::string>& file = option == "--record" ? request.record : request.replay;
-        if ((option != "--record" && option != "--replay") || file) return Refusal{std::string(option)};
+        std::optional<std::string>* file = file_of(option, request);
+        if (file == nullptr || *file) return Refusal{std::string(option)};
         if (at + 1 == arguments.size()) return Refusal{std::string(option), true};
-        file = arguments[++at];
+        *file = arguments[++at];
         if (option == "--replay" && at + 1 < arguments.size()) {
             if (const auto speed = speed_of(arguments[at + 1])) {
                 request.speed = *speed;
@@ -100,11 +117,13 @@ std::variant<Request, Refusal> request_of(std::span<const char* const> arguments
             }
         }
     }
+    if (request.cast && !request.replay) return Refusal{"--cast", false, true};
     return request;
 }
 
 // Runs what the options ask for; the exit status.
 int run_request(const Request& request, platform::Console& console) {
+    if (request.cast) return cast_file(*request.replay, request.speed, *request.cast, console);
     if (request.replay) return replay_file(*request.replay, request.speed, request.record, console);
     return play_and_record(*request.record, console);
 }
@@ -134,6 +153,10 @@ std::optional<int> handle_command_line(std::span<const char* const> command_line
         const auto& refusal = std::get<Refusal>(request);
         if (refusal.needs_file) {
             Message(console) << "kestrune: " << refusal.argument << " needs a file name (see kestrune --help)\n";
+            return 2;
+        }
+        if (refusal.needs_replay) {
+            Message(console) << "kestrune: --cast needs --replay FILE (see kestrune --help)\n";
             return 2;
         }
         first = refusal.argument;

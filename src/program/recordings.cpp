@@ -10,6 +10,7 @@
 #include "core/version.hpp"
 #include "platform/recording_files.hpp"
 #include "platform/save_store.hpp"
+#include "program/cast_view.hpp"
 #include "program/game.hpp"
 #include "program/message.hpp"
 #include "program/replay.hpp"
@@ -30,9 +31,9 @@ namespace {
 // The most columns of a name that an error line repeats.
 constexpr std::size_t shown_name_columns = 25;
 
-// A new file for a recording, or nothing after saying why not. A name that the save's files take
-// is refused before anything is made: the save would read the recording, or replace it.
-std::unique_ptr<platform::NewFile> new_recording_file(const std::string& path, platform::Console& console) {
+// A new file for a recording or a cast, or nothing after saying why not. A name that the save's
+// files take is refused before anything is made: the save would read the file, or replace it.
+std::unique_ptr<platform::NewFile> new_file(const std::string& path, platform::Console& console) {
     if (platform::is_a_file_of_the_save(path, save_in_working_folder())) {
         Message(console) << "kestrune: cannot create " << shown_name(path) << ":\n"
                          << "that name belongs to the save, " << save_in_working_folder().name << ".\n";
@@ -44,21 +45,26 @@ std::unique_ptr<platform::NewFile> new_recording_file(const std::string& path, p
     return std::move(created.file);
 }
 
-// A recording that ends before the game did, at a limit of what a recording holds, or that could
-// not be written to the end; the game went on all the same.
+// A recording or a cast (`kind`) that ends early, at a limit of what it may hold (`stopped`,
+// after input `stopped_after`), or that could not be written to the end (`failure`).
+void report_unfinished(std::string_view kind, const std::string& path, const std::string& failure,
+                       const std::string& stopped, int stopped_after, platform::Console& console) {
+    if (!failure.empty())
+        Message(console) << "kestrune: the " << kind << " " << shown_name(path) << " could not be written to the end:\n"
+                         << failure << ".\n";
+    if (!stopped.empty())
+        Message(console) << "kestrune: the " << kind << " " << shown_name(path) << " ends after input " << stopped_after
+                         << ":\n"
+                         << stopped << ".\n";
+}
+
+// The game went on all the same.
 void report_write_failure(const record::RecordingFile& file, const std::string& path, platform::Console& console) {
-    if (!file.failure().empty())
-        Message(console) << "kestrune: the recording " << shown_name(path) << " could not be written to the end:\n"
-                         << file.failure() << ".\n";
-    if (!file.stopped().empty())
-        Message(console) << "kestrune: the recording " << shown_name(path) << " ends after input "
-                         << file.stopped_after() << ":\n"
-                         << file.stopped() << ".\n";
+    report_unfinished("recording", path, file.failure(), file.stopped(), file.stopped_after(), console);
 }
 
 void report_refusal(const std::string& path, const record::ReadError& error, platform::Console& console) {
-    Message(console) << "kestrune: " << shown_name(path) << " cannot be replayed:\n"
-                     << "line " << error.line << ": " << error.reason << ".\n";
+    Message(console) << refusal_text(shown_name(path), error);
 }
 
 // The recording at `path`, opened and read through once: nothing after saying why it cannot be
@@ -90,6 +96,11 @@ std::optional<OpenedRecording> open_recording(const std::string& path, platform:
 
 }  // namespace
 
+std::string refusal_text(std::string_view recording_name, const record::ReadError& error) {
+    return "kestrune: " + std::string(recording_name) + " cannot be replayed:\nline " + std::to_string(error.line) +
+           ": " + error.reason + ".\n";
+}
+
 std::string shown_name(std::string_view name) {
     const std::string whole = record::shown_as_text(name, record::LineFeeds::escaped);
     if (display_columns(whole) <= shown_name_columns) return whole;
@@ -108,7 +119,7 @@ std::string shown_name(std::string_view name) {
 }
 
 int play_and_record(const std::string& path, platform::Console& console) {
-    std::unique_ptr<platform::NewFile> file = new_recording_file(path, console);
+    std::unique_ptr<platform::NewFile> file = new_file(path, console);
     if (!file) return 2;
     return play_recorded(std::move(file), path, console, platform::system_store());
 }
@@ -132,7 +143,7 @@ int replay_file(const std::string& path, double speed, const std::optional<std::
                 platform::Console& console) {
     std::optional<OpenedRecording> recording = open_recording(path, console);
     if (!recording) return 2;
-    std::unique_ptr<platform::NewFile> file = new_path ? new_recording_file(*new_path, console) : nullptr;
+    std::unique_ptr<platform::NewFile> file = new_path ? new_file(*new_path, console) : nullptr;
     if (new_path && !file) return 2;
 
     const platform::ConsoleBehaviour terminal = console.behaviour();
@@ -163,6 +174,27 @@ int replay_file(const std::string& path, double speed, const std::optional<std::
     }
     console.restore();
     return status;
+}
+
+int cast_file(const std::string& path, double speed, const std::string& cast_path, platform::Console& console) {
+    std::optional<OpenedRecording> recording = open_recording(path, console);
+    if (!recording) return 2;
+    return replay_into_cast(*recording->bytes, recording->summary, shown_name(path), cast_path, speed, console);
+}
+
+// The cast shows what a terminal would: the replay, then its verdict.
+int replay_into_cast(record::RecordingBytes& bytes, const record::RecordingSummary& summary,
+                     std::string_view recording_name, const std::string& cast_path, double speed,
+                     platform::Console& console, std::function<void()> now_and_then) {
+    std::unique_ptr<platform::NewFile> file = new_file(cast_path, console);
+    if (!file) return 2;
+    CastView cast(std::move(file), speed, std::move(now_and_then));
+    const ReplayOutcome outcome = replay(bytes, summary, &cast);
+    const std::string verdict = outcome.refused ? refusal_text(recording_name, *outcome.refused) : outcome.verdict;
+    cast.end_with(verdict);
+    Message(console) << verdict;
+    report_unfinished("cast", cast_path, cast.failure(), cast.cut(), cast.cut_after(), console);
+    return cast.failure().empty() && cast.cut().empty() ? outcome.status : 2;
 }
 
 }  // namespace kestrune
