@@ -4,7 +4,8 @@
 # its goal: (a) a scripted session against `cat` writing the same bytes, (b) start-up against a
 # minimal C++ program, (c) peak memory against that program, (d) a child shell per cleared screen
 # against our escape sequences. It runs the Google benchmarks first.
-# It ends with (e), what replaying a stranger's recording costs at the limits of a recording.
+# It ends with (e), what replaying a stranger's recording costs at the limits of a recording, and
+# writing the largest one as a cast.
 # Usage: bench/measure.sh [--quick]   (--quick: a few short runs, only to check that it all works)
 set -euo pipefail
 export LC_ALL=C
@@ -168,3 +169,9 @@ yes 6 | head -n 1 | record_answers header
 echo
 echo "== (e) replaying a stranger's recording"
 for name in long-answer short-events screen-at-limit largest; do replay_cost "$name"; done
+# The largest recording written as a cast for asciinema, which ends at the largest cast (64 MiB).
+cast_status=0
+/usr/bin/time -f "%e %M" -o cost.txt "$game" --replay largest.rec --cast largest.cast >/dev/null 2>&1 || cast_status=$?
+read -r seconds kb < <(tail -n 1 cost.txt)
+echo "largest as a cast: status $cast_status, $seconds s, $((kb / 1024)) MB; a cast of $(wc -c <largest.cast) bytes" \
+    "(goal: within 2 s and 64 MB, $(awk -v s="$seconds" -v k="$kb" 'BEGIN { print (s <= 2 && k <= 65536) ? "met" : "MISSED" }'))"

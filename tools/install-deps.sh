@@ -1,8 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Installs what building and checking Kestrune needs, where it is missing (Debian or Ubuntu).
-# Usage: tools/install-deps.sh [--tests] [--bench] [--package] [--windows] [--wine] [--tidy] [--coverage] [--lint]
-#        [--web] [--browser] [--firefox] [--webkit]
+# Usage: tools/install-deps.sh [--tests] [--asciinema] [--bench] [--package] [--windows] [--wine] [--tidy]
+#        [--coverage] [--lint] [--web] [--browser] [--firefox] [--webkit]
 set -eu
 
 missing=""
@@ -29,6 +29,9 @@ for option in "$@"; do
         need fusefat command -v fusefat
         need dosfstools command -v mkfs.vfat
         ;;
+    # The player of casts, which the tests of --cast give them to (script, which runs it in a
+    # pseudo-terminal, is in bsdutils, which every Debian has).
+    --asciinema) need asciinema command -v asciinema ;;
     --bench)
         need libbenchmark-dev test -f /usr/include/benchmark/benchmark.h
         need valgrind command -v valgrind

@@ -9,7 +9,7 @@
 # tests/recordings are held to what tests/recordings/reached.txt says they reach.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/install-deps.sh" --tests --coverage
+"$root/tools/install-deps.sh" --tests --coverage --asciinema
 cd "$root"
 preset=fuzz
 if ! command -v clang++ >/dev/null 2>&1 || ! cmake --preset fuzz; then

@@ -4,7 +4,7 @@
 # and runs every test: the "test" preset of CMakePresets.json, in build/test.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/install-deps.sh" --tests
+"$root/tools/install-deps.sh" --tests --asciinema
 cd "$root"
 cmake --preset test
 cmake --build --preset test -j "$(nproc)"

@@ -18,7 +18,7 @@ template() {
     {
         git ls-files 'src/*.cpp' | LC_ALL=C sort | xargs xgettext --language=C++ --from-code=UTF-8 \
             --keyword= --keyword=tr:1 --keyword=tr_n:1,2 --add-comments=TRANSLATORS: --sort-output \
-            --no-location --package-name=Kestrune --msgid-bugs-address= --output=- 2>/dev/null
+            --no-location --force-po --package-name=Kestrune --msgid-bugs-address= --output=- 2>/dev/null
     } | sed -e 's/^"POT-Creation-Date: .*\\n"$/"POT-Creation-Date: 2026-12-01 00:00+0000\\n"/' \
         -e 's/^"Content-Type: text\/plain; charset=CHARSET\\n"$/"Content-Type: text\/plain; charset=UTF-8\\n"/'
 }

@@ -25,6 +25,8 @@ kestruneShared.storageFailure;
 kestruneShared.playRecorded;
 kestruneShared.readRecording;
 kestruneShared.replay;
+kestruneShared.cast;
+kestruneShared.status;
 kestruneShared.shownName;
 kestruneShared.refusedSize;
 kestruneShared.readSave;

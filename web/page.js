@@ -691,38 +691,93 @@ byId('transcript').addEventListener('click', () => {
 });
 
 // ---- Recordings. Every game is recorded in a file of its module's memory, which Download
-// recording gives at any time, also after the game's end. A recording loaded into the page is
-// replayed in a module of its own, which touches neither the game on the screen nor the save.
+// recording gives at any time, also after the game's end, and Download for asciinema as a cast. A
+// recording loaded into the page is replayed in a module of its own, which touches neither the
+// game on the screen nor the save, and shown at a terminal's pace, which the player can pause,
+// step, speed up, slow down and stop. A cast is made by the game's code in a module of its own.
 
 const recordingPath = '/tmp/Kestrune.rec';
 const replayPanel = byId('replay');
 const replayHeading = byId('replay-heading');
 const replayVerdict = byId('replay-verdict');
 const replayScreens = byId('replay-screens');
+const replayControls = byId('replay-controls');
+const replayPauseButton = byId('replay-pause');
 const replayRestButton = byId('replay-rest');
+const replaySpeed = byId('replay-speed');
 const replayFile = byId('replay-file');
 
-byId('download-recording').addEventListener('click', () => {
+// The recording of the game on the page so far, or null after saying that there is none.
+function recordingSoFar() {
   const bytes = game && game.module && game.module.readRecording(recordingPath);
-  if (!bytes) {
-    say('There is no recording yet: it begins when the game starts.');
-    return;
+  if (!bytes) say('There is no recording yet: it begins when the game starts.');
+  return bytes;
+}
+
+byId('download-recording').addEventListener('click', () => {
+  const bytes = recordingSoFar();
+  if (bytes) download(bytes, 'Kestrune.rec', 'text/plain;charset=utf-8');
+});
+
+// Gives the recording `bytes` as a cast for asciinema, the download `name`, once the game's code
+// has written it, as a replay on a terminal at speed 1 shows it. The page says why when there is
+// none, or when the replay did not match to its end (the cast ends with that verdict).
+async function downloadCast(bytes, name, button) {
+  button.disabled = true;
+  let messages = '';
+  const decoder = new TextDecoder();
+  try {
+    const module = await makeModule({
+      checkOnly: true,
+      screen: {
+        write: (chunk, isError) => {
+          if (isError) messages += decoder.decode(chunk, { stream: true });
+        },
+        readLine: () => forever,
+        readKey: () => forever,
+      },
+    });
+    const refusal = module.refusedSize(bytes.length);
+    const { status, cast } = refusal ? { status: 2, cast: null } : await module.cast(bytes);
+    // The module hands over what it wrote in a microtask that it queued before this one.
+    await null;
+    if (cast) download(cast, name, 'application/x-asciicast');
+    if (status !== 0) say(`Download for asciinema: ${(refusal || messages).trim()}`);
+  } catch (error) {
+    say(`Download for asciinema failed: ${(error && error.message) || error}.`);
+  } finally {
+    button.disabled = false;
   }
-  download(bytes, 'Kestrune.rec', 'text/plain;charset=utf-8');
+}
+
+byId('download-cast').addEventListener('click', (event) => {
+  const bytes = recordingSoFar();
+  if (bytes) downloadCast(bytes, 'Kestrune.cast', event.currentTarget);
+});
+
+byId('replay-cast').addEventListener('click', async (event) => {
+  const file = replay && replay.file;
+  if (!file) return;
+  const button = event.currentTarget;
+  downloadCast(new Uint8Array(await file.arrayBuffer()), `${file.name.replace(/\.rec$/i, '') || 'Kestrune'}.cast`, button);
 });
 
 // How long a replayed screen stays, as on a terminal at speed 1: a moment, and more for each line.
 const replayPace = { base: 800, perLine: 120, longest: 6000 };
+// The slowest and the fastest speed, as on a terminal; each step halves or doubles it.
+const replaySpeeds = { slowest: 1 / 16, fastest: 64 };
 // How many screens the replay may run ahead of the one shown: beyond that it waits for the panel
 // the next time it lets the page run (platform_web.js), so a long recording costs the page no
 // more than a few frames' worth of screens.
 const replayAhead = 40;
 // The most screens the panel keeps when the rest is shown at once; the oldest go first.
 const replayKept = 500;
-// The replay on the panel: the screens made and not shown yet, how many were shown (the last of
-// them), the timer of the next, whether the rest is shown at once (and the screens kept to draw
-// then), and, once the module is done, its status and verdict. A replay that another replaced is
-// left to end alone.
+// The replay on the panel: its file, the screens made and not shown yet, how many were shown (the
+// last of them), the timer of the next, the time the screen shown stays at speed 1 and when its
+// wait began, whether it is paused (since when) or stopped, its speed, whether the rest is shown
+// at once (and the screens kept to draw then), whether the panel has ended it, and, once the
+// module is done, its status and verdict. A replay that another replaced is left to end alone;
+// one that was stopped is left waiting for the panel, which never comes back to it.
 let replay = null;
 
 // Replays the recording in `file` in a module of its own, which writes its transcript as it goes
@@ -730,13 +785,21 @@ let replay = null;
 async function showReplay(file) {
   if (replay) clearTimeout(replay.timer);
   const current = {
+    file,
     waiting: [],
     shown: 0,
     lastShown: null,
     timer: 0,
+    hold: 0,
+    shownAt: 0,
+    paused: false,
+    pausedAt: 0,
+    stopped: false,
+    speed: 1,
     atOnce: false,
     kept: [],
     drawing: false,
+    ended: false,
     status: null,
     verdict: '',
     resume: null,
@@ -756,10 +819,11 @@ async function showReplay(file) {
           if (replay === current) showDueReplayScreens();
         }
       },
-      paced: () =>
-        replay === current && !current.atOnce && current.waiting.length >= replayAhead
-          ? new Promise((resume) => (current.resume = resume))
-          : null,
+      paced: () => {
+        if (replay !== current || current.atOnce) return null;
+        if (current.stopped) return forever;
+        return current.waiting.length >= replayAhead ? new Promise((resume) => (current.resume = resume)) : null;
+      },
       readLine: () => forever,
       readKey: () => forever,
     },
@@ -769,8 +833,12 @@ async function showReplay(file) {
   replayVerdict.textContent = '';
   delete replayPanel.dataset.status;
   replayScreens.replaceChildren();
-  replayRestButton.hidden = false;
+  replayPauseButton.textContent = 'Pause';
+  showReplaySpeed();
+  replayControls.hidden = false;
   replayPanel.hidden = false;
+  // The replay's keys act while the focus is in its panel.
+  replayPanel.focus();
   // A file too large is refused before it is read, as the game refuses it.
   const refusal = module.refusedSize(file.size);
   const status = refusal ? 2 : await module.replay(new Uint8Array(await file.arrayBuffer()));
@@ -782,25 +850,19 @@ async function showReplay(file) {
   if (replay === current) showDueReplayScreens();
 }
 
+// Whether the player can still act on the replay on the panel.
+const replayGoesOn = () => replay !== null && !replay.ended && !replay.atOnce;
+
 // Shows the replay's screens as they are due: one at a time, each in place of the one before for
-// a moment that grows with its lines; or, once the rest is to be shown at once, the latest as it
-// comes, then the last screens of all below one another. After the last, the verdict.
+// a moment that grows with its lines, unless it is paused; or, once the rest is to be shown at
+// once, the latest as it comes, then the last screens of all below one another. After the last,
+// the verdict.
 function showDueReplayScreens() {
+  if (replay.ended) return;
   if (replay.atOnce) {
     keepRestOfReplay();
-  } else if (!replay.timer && replay.waiting.length > 0) {
-    const lines = replay.waiting.shift();
-    replay.shown += 1;
-    replay.lastShown = lines;
-    replayScreens.replaceChildren(earlierScreen(lines, replay.shown));
-    markScrollingDrawings(replayScreens);
-    replay.timer = setTimeout(
-      () => {
-        replay.timer = 0;
-        showDueReplayScreens();
-      },
-      Math.min(replayPace.base + replayPace.perLine * lines.length, replayPace.longest),
-    );
+  } else if (!replay.timer && !replay.paused && replay.waiting.length > 0) {
+    showNextReplayScreen();
   }
   if (replay.resume && (replay.atOnce || replay.waiting.length < replayAhead)) {
     replay.resume();
@@ -808,7 +870,91 @@ function showDueReplayScreens() {
   }
   // How far the replay has run ahead of the panel, for the browser tests.
   replayPanel.dataset.waiting = String(replay.waiting.length);
-  if (!replay.atOnce && !replay.timer && replay.waiting.length === 0 && replay.status !== null) endReplay();
+  const allShown = !replay.timer && replay.waiting.length === 0 && replay.status !== null;
+  if (!replay.atOnce && !replay.paused && allShown) endReplay();
+}
+
+// The next screen in place of the one shown. Unless the replay is paused, the one after it comes
+// once this one has stayed its time at the replay's speed; paused, its time starts on resuming.
+function showNextReplayScreen() {
+  const lines = replay.waiting.shift();
+  replay.shown += 1;
+  replay.lastShown = lines;
+  replayScreens.replaceChildren(earlierScreen(lines, replay.shown));
+  markScrollingDrawings(replayScreens);
+  replay.hold = Math.min(replayPace.base + replayPace.perLine * lines.length, replayPace.longest);
+  replay.shownAt = replay.pausedAt = performance.now();
+  if (!replay.paused) waitForNextReplayScreen();
+}
+
+// Waits what is left of the screen's time at the replay's speed, as a terminal does when its
+// speed changes during the wait, then shows what is due.
+function waitForNextReplayScreen() {
+  clearTimeout(replay.timer);
+  const left = Math.max(0, replay.hold / replay.speed - (performance.now() - replay.shownAt));
+  replay.timer = setTimeout(() => {
+    replay.timer = 0;
+    showDueReplayScreens();
+  }, left);
+}
+
+function cancelReplayTimer() {
+  clearTimeout(replay.timer);
+  replay.timer = 0;
+}
+
+function pauseOrResumeReplay() {
+  if (!replayGoesOn()) return;
+  replay.paused = !replay.paused;
+  replayPauseButton.textContent = replay.paused ? 'Resume' : 'Pause';
+  if (replay.paused) {
+    cancelReplayTimer();
+    replay.pausedAt = performance.now();
+  } else {
+    replay.shownAt += performance.now() - replay.pausedAt;
+    waitForNextReplayScreen();
+  }
+}
+
+// The next screen at once, paused or not; after the last, the verdict.
+function nextReplayScreen() {
+  if (!replayGoesOn()) return;
+  cancelReplayTimer();
+  if (replay.waiting.length > 0) {
+    showNextReplayScreen();
+  } else if (replay.status !== null) {
+    endReplay();
+    return;
+  }
+  showDueReplayScreens();
+}
+
+function changeReplaySpeed(factor) {
+  if (!replayGoesOn()) return;
+  replay.speed = Math.min(replaySpeeds.fastest, Math.max(replaySpeeds.slowest, replay.speed * factor));
+  showReplaySpeed();
+  if (replay.timer) waitForNextReplayScreen();
+}
+
+function showReplaySpeed() {
+  const speed = replay.speed >= 1 ? String(replay.speed) : `1/${1 / replay.speed}`;
+  replaySpeed.textContent = `Speed ${speed}\u00d7`;
+}
+
+// The screen shown stays; the module is left waiting for the panel.
+function stopReplay() {
+  if (!replayGoesOn()) return;
+  cancelReplayTimer();
+  replay.stopped = true;
+  replay.resume = null;
+  finishReplay(`The replay was stopped at screen ${replay.shown}.`, 'stopped');
+}
+
+// The controls go once the replay is over or shown at once; the focus they had stays in the panel.
+function hideReplayControls() {
+  const hadFocus = replayControls.contains(document.activeElement);
+  replayControls.hidden = true;
+  if (hadFocus) replayPanel.focus({ preventScroll: true });
 }
 
 // The rest at once: the screens are kept (the last replayKept of them) rather than drawn, and the
@@ -855,22 +1001,68 @@ function drawKeptScreens(current, firstNumber) {
 
 // Shows every screen of the replay not shown yet below the current one, as they come.
 function showRestOfReplay() {
-  clearTimeout(replay.timer);
-  replay.timer = 0;
+  if (!replayGoesOn()) return;
+  cancelReplayTimer();
+  replay.paused = false;
   replay.atOnce = true;
+  hideReplayControls();
   // The screen shown now is the first of those kept.
   if (replay.lastShown) replay.kept.push(replay.lastShown);
   showDueReplayScreens();
 }
 
-// The verdict, as the game gave it; data-status tells the browser tests the replay's status.
+// The verdict, as the game gave it.
 function endReplay() {
-  replayVerdict.textContent = replay.verdict.trimEnd();
-  replayPanel.dataset.status = String(replay.status);
-  replayRestButton.hidden = true;
+  finishReplay(replay.verdict.trimEnd(), String(replay.status));
 }
 
+// The end of the replay on the panel. The verdict is a status, which screen readers say when it
+// changes; data-status tells the browser tests the replay's status, or that it was stopped.
+function finishReplay(verdict, status) {
+  replay.ended = true;
+  replayVerdict.textContent = verdict;
+  replayPanel.dataset.status = status;
+  hideReplayControls();
+}
+
+replayPauseButton.addEventListener('click', pauseOrResumeReplay);
+byId('replay-next').addEventListener('click', nextReplayScreen);
+byId('replay-slower').addEventListener('click', () => changeReplaySpeed(1 / 2));
+byId('replay-faster').addEventListener('click', () => changeReplaySpeed(2));
+byId('replay-stop').addEventListener('click', stopReplay);
 replayRestButton.addEventListener('click', showRestOfReplay);
+
+// A button of the panel clicked with the mouse or a finger leaves the focus in the panel (the
+// page's own click handler would let go of it), so that the replay's keys go on acting.
+replayPanel.addEventListener('click', (event) => {
+  if (event.detail !== 0 && event.target.closest('button')) replayPanel.focus({ preventScroll: true });
+});
+
+// The keys of a replay on a terminal, while the focus is in the panel: Space or Enter for the
+// next screen, + and - for the speed, q or Escape to stop, and p to pause or resume. No other key
+// reaches the game while the focus is here, and Space never scrolls the page; Tab and the
+// browser's keys work as anywhere, and Space or Enter on a button clicks it.
+const replayKeys = {
+  ' ': nextReplayScreen,
+  Enter: nextReplayScreen,
+  '+': () => changeReplaySpeed(2),
+  '-': () => changeReplaySpeed(1 / 2),
+  q: stopReplay,
+  Q: stopReplay,
+  Escape: stopReplay,
+  p: pauseOrResumeReplay,
+  P: pauseOrResumeReplay,
+};
+replayPanel.addEventListener('keydown', (event) => {
+  if (event.isComposing || event.ctrlKey || event.metaKey || event.altKey) return;
+  if (event.key !== 'Escape' && keysLeftAlone.test(event.key)) return;
+  event.stopPropagation();
+  if (event.target.closest('button') && (event.key === ' ' || event.key === 'Enter')) return;
+  const act = Object.hasOwn(replayKeys, event.key) ? replayKeys[event.key] : null;
+  if (act || event.key === ' ') event.preventDefault();
+  if (act) act();
+});
+
 byId('replay-load').addEventListener('click', () => replayFile.click());
 replayFile.addEventListener('change', () => {
   const file = replayFile.files[0];

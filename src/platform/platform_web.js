@@ -34,6 +34,10 @@
 //                      or beyond a recording's limits). The page runs meanwhile, and screen.paced(),
 //                      when the page gives it, may return a promise that holds the replay until
 //                      the page has shown what it wrote
+//   cast(bytes)        writes the replay of a recording as a cast for asciinema, at the pace of
+//                      a terminal's replay at speed 1: resolves to { status, cast }, the status
+//                      as replay() gives it and the cast's bytes, or null when none was made; the
+//                      verdict goes to write() as standard error. The page runs meanwhile
 //   refusedSize(size)  '' for a recording of `size` bytes that replay() may be given, else the
 //                      verdict that refuses it
 //   shownName(name)    a file's name as the game's messages show one
@@ -232,6 +236,22 @@ Module.replay = (bytes) => {
   return ccall('kestrune_replay', 'number', ['number', 'number'], [at, bytes.length], { async: true }).finally(() =>
     _free(at),
   );
+};
+
+// The cast is made in a file of the module's memory, which the page is then given.
+Module.cast = async (bytes) => {
+  const path = '/tmp/Kestrune.cast';
+  const at = _malloc(bytes.length);
+  HEAPU8.set(bytes, at);
+  try {
+    const args = [at, bytes.length, path];
+    const status = await ccall('kestrune_cast', 'number', ['number', 'number', 'string'], args, { async: true });
+    const cast = FS.analyzePath(path).exists ? FS.readFile(path) : null;
+    if (cast) FS.unlink(path);
+    return { status, cast };
+  } finally {
+    _free(at);
+  }
 };
 
 Module.refusedSize = (size) => ccall('kestrune_refused_size', 'string', ['number'], [size]);

@@ -23,10 +23,10 @@ namespace {
 std::string help_text() {
     const std::string_view parts[] = {
         // TRANSLATORS: the first lines of --help: keep the program's name and the options; FILE,
-        // SPEED and NEW are named as the options below name them, and the lines stay aligned.
+        // SPEED, NEW and CAST are named as the options below name them, and the lines stay aligned.
         tr("Usage: kestrune [--help | --version]\n"
            "       kestrune [--record FILE]\n"
-           "       kestrune --replay FILE [SPEED] [--record NEW]\n"),
+           "       kestrune --replay FILE [SPEED] [--record NEW | --cast CAST]\n"),
         "\n",
         // TRANSLATORS: "Save and quit" is the village menu's choice 7, named as it names it.
         tr("Kestrune is a single-player role-playing game for the console. Without\n"
@@ -54,6 +54,9 @@ std::string help_text() {
            "                 is twice as fast, Space shows the next screen, + and -\n"
            "                 change the speed and q stops; piped, it writes a transcript.\n"
            "                 With --record NEW, the recording is made anew in NEW.\n"
+           "                 With --cast CAST, the replay is written in CAST, a new\n"
+           "                 file, for asciinema to play: each screen stays as long as\n"
+           "                 on a terminal at SPEED, and the verdict comes last.\n"
            "                 What a recording holds is shown as text, never obeyed, so\n"
            "                 a recording from anyone is safe to replay.\n"),
         "\n",
@@ -72,9 +75,10 @@ std::string help_text() {
         // column.
         tr("  2  an argument the game does not know; a recording that is missing,\n"
            "     unreadable, not a regular file, not a recording, of a newer format or\n"
-           "     beyond a recording's limits; a FILE to record that exists already, is a\n"
-           "     name of the save's files (Kestrune.sav, its copies and temporary files)\n"
-           "     or cannot be made\n"),
+           "     beyond a recording's limits; a FILE to record or a CAST that exists\n"
+           "     already, is a name of the save's files (Kestrune.sav, its copies and\n"
+           "     temporary files) or cannot be made; a CAST cut short, by a failed write\n"
+           "     or at the limit of 64 MiB for a cast\n"),
     };
     std::string help;
     for (const std::string_view part : parts) help += part;
@@ -85,10 +89,12 @@ std::string help_text() {
 constexpr double slowest_replay = 0.1;
 constexpr double fastest_replay = 100;
 
-// What the options ask for: a game, recorded or not, or a replay, recorded anew or not.
+// What the options ask for: a game, recorded or not, or a replay, recorded anew, written as a
+// cast, or neither.
 struct Request {
     std::optional<std::string> record;
     std::optional<std::string> replay;
+    std::optional<std::string> cast;
     double speed = 1;
 };
 
@@ -100,20 +106,31 @@ std::optional<double> speed_of(const std::string& argument) {
     return speed;
 }
 
-// An argument that makes no request: one the game does not know, or an option without its file.
+// An argument that makes no request: one the game does not know, an option without its file, or
+// a cast without the replay it is made from.
 struct Refusal {
     std::string argument;
     bool needs_file = false;
+    bool needs_replay = false;
 };
+
+// The file an option names, or nothing for an argument that is not such an option. A replay is
+// recorded anew or written as a cast, not both.
+std::optional<std::string>* file_of(std::string_view option, Request& request) {
+    if (option == "--replay") return &request.replay;
+    if (option == "--record" && !request.cast) return &request.record;
+    if (option == "--cast" && !request.record) return &request.cast;
+    return nullptr;
+}
 
 std::variant<Request, Refusal> request_of(std::span<const char* const> arguments) {
     Request request;
     for (std::size_t at = 0; at < arguments.size(); ++at) {
         const std::string_view option = arguments[at];
-        std::optional<std::string>& file = option == "--record" ? request.record : request.replay;
-        if ((option != "--record" && option != "--replay") || file) return Refusal{std::string(option)};
+        std::optional<std::string>* file = file_of(option, request);
+        if (file == nullptr || *file) return Refusal{std::string(option)};
         if (at + 1 == arguments.size()) return Refusal{std::string(option), true};
-        file = arguments[++at];
+        *file = arguments[++at];
         if (option == "--replay" && at + 1 < arguments.size()) {
             if (const auto speed = speed_of(arguments[at + 1])) {
                 request.speed = *speed;
@@ -121,11 +138,13 @@ std::variant<Request, Refusal> request_of(std::span<const char* const> arguments
             }
         }
     }
+    if (request.cast && !request.replay) return Refusal{"--cast", false, true};
     return request;
 }
 
 // Runs what the options ask for; the exit status.
 int run_request(const Request& request, platform::Console& console) {
+    if (request.cast) return cast_file(*request.replay, request.speed, *request.cast, console);
     if (request.replay) return replay_file(*request.replay, request.speed, request.record, console);
     return play_and_record(*request.record, console);
 }
@@ -155,8 +174,12 @@ std::optional<int> handle_command_line(std::span<const char* const> command_line
         if (const auto* asked = std::get_if<Request>(&request)) return run_request(*asked, console);
         const auto& refusal = std::get<Refusal>(request);
         if (refusal.needs_file) {
-            // TRANSLATORS: %1$s is the option, --record or --replay.
+            // TRANSLATORS: %1$s is the option, --record, --replay or --cast.
             Message(console) << tr("kestrune: %1$s needs a file name (see kestrune --help)\n", {refusal.argument});
+            return 2;
+        }
+        if (refusal.needs_replay) {
+            Message(console) << tr("kestrune: --cast needs --replay FILE (see kestrune --help)\n");
             return 2;
         }
         first = refusal.argument;

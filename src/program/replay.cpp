@@ -9,6 +9,7 @@
 #include "core/translation.hpp"
 #include "platform/scripted_console.hpp"
 #include "program/game.hpp"
+#include "program/languages.hpp"
 #include "record/quoting.hpp"
 #include "record/reader.hpp"
 #include "record/recording_console.hpp"
@@ -111,15 +112,14 @@ public:
             if (recorded_.error()) {
                 refuse(*recorded_.error());
             } else if (complete_) {
-                // TRANSLATORS: why a replay departs; %1$s is an event of the replayed game.
-                depart(event, tr("this game goes on after the recorded end: it has %1$s.", {described(event)}));
+                depart(event, std::nullopt);
             } else {
                 finish();
             }
             return;
         }
         if (!record::same_event(*recorded, event)) {
-            depart(event, departure(*recorded, event));
+            depart(event, *recorded);
             return;
         }
         if (record::input_number(event) != 0) {
@@ -161,7 +161,7 @@ public:
                     where(tr("kestrune: the replay departs from the recording before its first answer:\n"),
                           // TRANSLATORS: %1$s is the last answer or key the replay took.
                           tr("kestrune: the replay departs from the recording after %1$s:\n")) +
-                        why_ + "\n" + std::string(tr("This game showed:\n")) + last_screen(shown_),
+                        departure() + "\n" + std::string(tr("This game showed:\n")) + last_screen(shown_),
                     {}};
         if (stopped_)
             return {0,
@@ -184,8 +184,13 @@ public:
     }
 
 private:
-    // Why a replayed event is not the recorded one.
-    static std::string departure(const record::Event& recorded, const record::Event& replayed) {
+    // Why the replayed event that departed is not the recorded one.
+    std::string departure() const {
+        const record::Event& replayed = departed_at_;
+        if (!departed_from_)
+            // TRANSLATORS: why a replay departs; %1$s is an event of the replayed game.
+            return tr("this game goes on after the recorded end: it has %1$s.", {described(replayed)});
+        const record::Event& recorded = *departed_from_;
         if (std::holds_alternative<record::Screen>(recorded) && std::holds_alternative<record::Screen>(replayed))
             // TRANSLATORS: why a replay departs.
             return std::string(tr("the screen differs from the recorded one."));
@@ -208,9 +213,12 @@ private:
         if (view_ != nullptr) view_->take(event);
     }
 
-    void depart(const record::Event& event, std::string why) {
+    // `recorded` is the event the recording has instead, or nothing past its end. The verdict is
+    // told once the game is over, when the player's language is back in use.
+    void depart(const record::Event& event, std::optional<record::Event> recorded) {
         departed_ = true;
-        why_ = std::move(why);
+        departed_at_ = event;
+        departed_from_ = std::move(recorded);
         show(event);
         finish();
     }
@@ -232,7 +240,8 @@ private:
     record::Event last_input_ = record::InputEnded{};
     std::size_t last_input_line_ = 0;
     std::string shown_;
-    std::string why_;
+    record::Event departed_at_ = record::InputEnded{};  // the replayed event that departed
+    std::optional<record::Event> departed_from_;        // the recorded one it departed from
     std::optional<record::ReadError> refused_;
     bool over_ = false;
     bool departed_ = false;
@@ -306,6 +315,28 @@ struct InMemory {
     record::RecordingSummary summary;
 };
 
+// The game speaks the recording's language while it replays it; the verdict, the player's.
+class RecordedLanguage {
+public:
+    explicit RecordedLanguage(const record::RecordingHeader& header)
+        : spoken_(language_in_use()), known_(use_language_named(header.language)) {}
+    ~RecordedLanguage() { use_language_named(spoken_); }
+    RecordedLanguage(const RecordedLanguage&) = delete;
+    RecordedLanguage& operator=(const RecordedLanguage&) = delete;
+
+    bool known() const { return known_; }
+
+private:
+    std::string spoken_;
+    bool known_;
+};
+
+record::ReadError unknown_language(const record::RecordingHeader& header) {
+    return {header.language_line,
+            // TRANSLATORS: why a recording cannot be replayed; %1$s is the code of its language.
+            tr("made in a language this game does not speak (%1$s)", {header.language}), false};
+}
+
 }  // namespace
 
 // Once the comparison is over, the game runs out of answers and ends; what it shows meanwhile is
@@ -318,7 +349,11 @@ ReplayOutcome replay(record::RecordingBytes& bytes, const record::RecordingSumma
         recorder.stop();
     });
     recorder.add(comparison);
-    replayed.play(recorder);
+    {
+        const RecordedLanguage language(summary.header);
+        if (!language.known()) return {2, {}, unknown_language(summary.header)};
+        replayed.play(recorder);
+    }
     return comparison.outcome();
 }
 
@@ -329,6 +364,8 @@ ReplayOutcome replay(const record::Recording& recording, ReplayView* view) {
 
 int record_again(record::RecordingBytes& bytes, const record::RecordingSummary& summary, record::Sink& recording_sink,
                  ReplayView* view) {
+    const RecordedLanguage language(summary.header);
+    if (!language.known()) return 2;
     ReplayedGame replayed(bytes, summary);
     record::Recorder recorder;
     recorder.add(recording_sink);

@@ -30,6 +30,27 @@ std::string mark_of(const record::Event& event) {
 
 }  // namespace
 
+double screen_hold_milliseconds(std::string_view screen, double speed) {
+    const std::size_t clear = screen.rfind('\f');
+    const auto lines = static_cast<double>(std::count(
+        screen.begin() + static_cast<std::ptrdiff_t>(clear == std::string_view::npos ? 0 : clear), screen.end(), '\n'));
+    return std::min(base_milliseconds + milliseconds_per_line * lines, longest_milliseconds) / speed;
+}
+
+std::string with_clear_sequences(std::string_view screen) {
+    std::string shown;
+    for (std::size_t clear = screen.find('\f'); clear != std::string_view::npos; clear = screen.find('\f')) {
+        shown.append(screen.substr(0, clear)).append(clear_sequence);
+        screen.remove_prefix(clear + 1);
+    }
+    return shown.append(screen);
+}
+
+std::string typed_answer(const record::Answer& answer) {
+    const std::string typed = record::quoted(answer.line);
+    return typed.substr(1, typed.size() - 2) + "\n";
+}
+
 void TranscriptView::take(const record::Event& event) {
     std::string text;
     if (const auto* screen = std::get_if<record::Screen>(&event)) {
@@ -69,16 +90,10 @@ PacedView::PacedView(platform::Console& terminal, double speed)
 
 void PacedView::take(const record::Event& event) {
     if (const auto* screen = std::get_if<record::Screen>(&event)) {
-        std::string shown = screen->text;
-        for (std::size_t at = shown.find('\f'); clears_with_escapes_ && at != std::string::npos;
-             at = shown.find('\f', at))
-            shown.replace(at, 1, clear_sequence);
-        terminal_.write(shown);
+        terminal_.write(clears_with_escapes_ ? with_clear_sequences(screen->text) : screen->text);
         wait_after(screen->text);
     } else if (const auto* answer = std::get_if<record::Answer>(&event)) {
-        // The answer appears after its prompt, as the terminal showed it while it was typed.
-        const std::string typed = record::quoted(answer->line);
-        terminal_.write(typed.substr(1, typed.size() - 2) + "\n");
+        terminal_.write(typed_answer(*answer));
     }
     terminal_.flush();
 }
@@ -95,12 +110,9 @@ void PacedView::put_terminal_back() {
 
 void PacedView::wait_after(const std::string& screen) {
     terminal_.flush();
-    const std::size_t clear = screen.rfind('\f');
-    const auto lines = static_cast<double>(std::count(
-        screen.begin() + static_cast<std::ptrdiff_t>(clear == std::string::npos ? 0 : clear), screen.end(), '\n'));
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
-        const double wait = std::min(base_milliseconds + milliseconds_per_line * lines, longest_milliseconds) / speed_;
+        const double wait = screen_hold_milliseconds(screen, speed_);
         const double waited =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (stopped_ || waited >= wait) return;

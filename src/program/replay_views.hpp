@@ -4,11 +4,24 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/console.hpp"
 #include "program/replay.hpp"
 
 namespace kestrune {
+
+// How long a paced replay holds a screen before it goes on, in milliseconds at `speed`: a moment,
+// and a little more for each line of what follows its last clear, up to a limit.
+double screen_hold_milliseconds(std::string_view screen, double speed);
+
+// A screen's text as a terminal is sent it: each clear (a "\f" in a replay's screens) as the
+// game's clearing sequence.
+std::string with_clear_sequences(std::string_view screen);
+
+// An answer as the terminal showed it while it was typed, after its prompt: what is not
+// printable written visibly, and the line end.
+std::string typed_answer(const record::Answer& answer);
 
 // The text the game showed, with its inputs and clears as visible marks: a clear as a line
 // "[clear]", an answer as "[answer 3 "1"]" after its prompt, a key as "[key 4 " "]" after the

@@ -14,11 +14,13 @@
 
 namespace kestrune::record {
 
-// The format this game writes, and the newest it reads (the manual page, RECORDINGS, says how the
-// format grows): its major version, which a reader must know, and its minor one, whose lines a
-// reader of the same major version that does not know them may skip.
-inline constexpr int format_version = 2;
+// The newest format this game reads and writes (the manual page, RECORDINGS, says how the format
+// grows): its major version, which a reader must know, and its minor one, whose lines a reader
+// of the same major version that does not know them may skip. A game in English is written in
+// format 2, the oldest that holds it; format 3 adds the language of a game in another.
+inline constexpr int format_version = 3;
 inline constexpr int format_minor_version = 0;
+inline constexpr int format_without_language = 2;
 
 // What the game showed between two inputs: a digest of its text, and the text itself while the
 // game that showed it runs (a file keeps the digest only).
@@ -122,6 +124,7 @@ struct Recording {
     std::string game_version;            // the version of the game that recorded it
     platform::ConsoleBehaviour console;  // as the game saw it
     std::vector<Event> events;
+    std::string language = {};  // the code of the language the game spoke, "" for English
 };
 
 // True when the recording holds the game's end, not only a part of it.

@@ -25,6 +25,11 @@ inline constexpr std::size_t longest_line = std::size_t{1} << 20;
 // The whole file: a quarter of a million answers, which replay in about a second.
 inline constexpr std::uint64_t largest_recording = std::uint64_t{8} << 20;
 
+// A replay written for asciinema (program/cast_view.hpp): the game shows far more than a
+// recording holds, so a cast of a long recording would be huge. A real game's cast takes about
+// 200 bytes a second, so this is a day or more of screens; a cast that would pass it ends before.
+inline constexpr std::uint64_t largest_cast = std::uint64_t{64} << 20;
+
 // A limit as a person reads it: "64 KiB", "4 MiB".
 std::string limit_text(std::uint64_t bytes);
 

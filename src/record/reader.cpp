@@ -241,7 +241,8 @@ EventReader::Refusal EventReader::line(std::string_view line, std::optional<Even
     Words words(line);
     const std::string_view keyword = words.word();
     const std::string_view rest = line.substr(std::min(line.size(), keyword.size() + 1));
-    if (keyword == "game" || keyword == "console") return header_line(keyword, rest);
+    if (keyword == "game" || keyword == "console" || (keyword == "language" && header_.format >= 3))
+        return header_line(keyword, rest);
     if (!console_seen_ || header_.game_version.empty()) return "an event before the game's version and its console";
     if (ended_) return "a line after the end of the game";
     // A newer minor version's lines that this reader does not know carry nothing a replay needs.
@@ -325,9 +326,19 @@ EventReader::Refusal EventReader::header_line(std::string_view keyword, std::str
         return std::nullopt;
     }
     std::size_t at = 0;
-    const auto game = unquote(rest, at);
-    if (!game || game->empty() || at != rest.size()) return "not a game version line";
-    header_.game_version = *game;
+    const auto text = unquote(rest, at);
+    if (keyword == "language") {
+        // A catalog's code: a few letters, digits, '_' and '@', as "pl" or "pt_BR".
+        if (!text || text->empty() || text->size() > 16 || at != rest.size() ||
+            text->find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_@") !=
+                std::string::npos)
+            return "not a language line";
+        header_.language = *text;
+        header_.language_line = lines_.number();
+        return std::nullopt;
+    }
+    if (!text || text->empty() || at != rest.size()) return "not a game version line";
+    header_.game_version = *text;
     return std::nullopt;
 }
 
@@ -363,6 +374,7 @@ std::variant<Recording, ReadError> read_recording(std::string_view text) {
     recording.format = reader.header().format;
     recording.game_version = reader.header().game_version;
     recording.console = reader.header().console;
+    recording.language = reader.header().language;
     return recording;
 }
 

@@ -31,6 +31,8 @@ struct RecordingHeader {
     int minor = format_minor_version;
     std::string game_version;            // the version of the game that recorded it
     platform::ConsoleBehaviour console;  // as the game saw it
+    std::string language;                // the code of the language the game spoke, "" for English
+    std::size_t language_line = 0;       // the line that says it
 };
 
 // The events of a recording in order, each line checked as it is read.

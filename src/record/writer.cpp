@@ -79,19 +79,22 @@ struct LineOf {
 
 }  // namespace
 
-std::string recording_header(std::string_view game_version, const platform::ConsoleBehaviour& console) {
+std::string recording_header(std::string_view game_version, const platform::ConsoleBehaviour& console,
+                             std::string_view language) {
+    const int format = language.empty() ? format_without_language : format_version;
     const std::string minor = format_minor_version == 0 ? "" : "." + std::to_string(format_minor_version);
-    return "kestrune-recording " + std::to_string(format_version) + minor + "\n" +
+    return "kestrune-recording " + std::to_string(format) + minor + "\n" +
            "# One game of Kestrune, as it was played: \"kestrune --replay FILE\" plays it back.\n" + "game " +
            quoted(game_version) + "\n" + "console output=" + (console.output_is_terminal ? "terminal" : "piped") +
            " clears=" + (console.clears_with_escapes() ? "escapes" : "form-feeds") +
-           " pauses=" + (console.pauses_wait_for_key() ? "wait" : "go-on") + "\n";
+           " pauses=" + (console.pauses_wait_for_key() ? "wait" : "go-on") + "\n" +
+           (language.empty() ? std::string() : "language " + quoted(language) + "\n");
 }
 
 std::string event_line(const Event& event) { return std::visit(LineOf{}, event) + "\n"; }
 
 std::string recording_text(const Recording& recording) {
-    std::string text = recording_header(recording.game_version, recording.console);
+    std::string text = recording_header(recording.game_version, recording.console, recording.language);
     for (const Event& event : recording.events) text += event_line(event);
     return text;
 }

@@ -11,8 +11,10 @@
 
 namespace kestrune::record {
 
-// The first lines: the format, the game's version and how its console behaved.
-std::string recording_header(std::string_view game_version, const platform::ConsoleBehaviour& console);
+// The first lines: the format, the game's version, how its console behaved, and the language the
+// game speaks (the code of its catalog, "" for English).
+std::string recording_header(std::string_view game_version, const platform::ConsoleBehaviour& console,
+                             std::string_view language = {});
 
 // The line of one event, with its line end.
 std::string event_line(const Event& event);

@@ -48,7 +48,7 @@ TEST(CommandLineEndToEnd, HelpAndVersionAnswerOnStandardOutput) {
     EXPECT_EQ(help.out.rfind("Usage: kestrune [--help | --version]\n", 0), 0u) << help.out;
     for (const std::string piece : {"role-playing game", "Kestrune.sav", "current folder", "pressing Enter",
                                     "a line without a number repeats your previous answer", "-h, --help", "--version",
-                                    "Exit status:\n  0  ", "\n  1  ", "\n  2  "}) {
+                                    "--cast CAST", "Exit status:\n  0  ", "\n  1  ", "\n  2  "}) {
         EXPECT_NE(help.out.find(piece), std::string::npos) << "no \"" << piece << "\" in the help";
     }
 

@@ -3,6 +3,7 @@
 // the replays in this process are native: a recording made on either replays on the other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -163,7 +164,7 @@ TEST(RecordingEndToEnd, FilesThatCannotBeUsedAreRefusedWithStatusTwo) {
         std::vector<std::string> arguments;
         std::string message;
     };
-    const std::string newer = "kestrune-recording 3\ngame \"3.0\"\n";
+    const std::string newer = "kestrune-recording 4\ngame \"4.0\"\n";
     const Case cases[] = {
         {"a recording is never replaced", {"--record", "there.rec"}, "kestrune: cannot create there.rec:\n"},
         {"a new recording is never replaced",
@@ -176,8 +177,24 @@ TEST(RecordingEndToEnd, FilesThatCannotBeUsedAreRefusedWithStatusTwo) {
          "kestrune: there.rec cannot be replayed:\nline 1: not a Kestrune recording.\n"},
         {"a newer format",
          {"--replay", "newer.rec", "2"},
-         "kestrune: newer.rec cannot be replayed:\nline 1: made by a newer Kestrune, in format 3; this one reads "
-         "format 2.\n"},
+         "kestrune: newer.rec cannot be replayed:\nline 1: made by a newer Kestrune, in format 4; this one reads "
+         "format 3.\n"},
+        {"a cast is never replaced",
+         {"--replay", "good.rec", "--cast", "there.rec"},
+         "kestrune: cannot create there.rec:\n"},
+        {"no cast of what is not a recording",
+         {"--replay", "there.rec", "--cast", "new.cast"},
+         "kestrune: there.rec cannot be replayed:\nline 1: not a Kestrune recording.\n"},
+        {"a cast needs a replay",
+         {"--cast", "new.cast"},
+         "kestrune: --cast needs --replay FILE (see kestrune --help)\n"},
+        {"a cast or a new recording",
+         {"--replay", "good.rec", "--record", "new.rec", "--cast", "new.cast"},
+         "kestrune: unexpected argument \"--cast\""},
+        {"a new recording or a cast",
+         {"--replay", "good.rec", "--cast", "new.cast", "--record", "new.rec"},
+         "kestrune: unexpected argument \"--record\""},
+        {"no cast file name", {"--replay", "good.rec", "--cast"}, "kestrune: --cast needs a file name"},
         {"no file name", {"--replay"}, "kestrune: --replay needs a file name (see kestrune --help)\n"},
         {"a speed out of range", {"--replay", "good.rec", "0"}, "kestrune: unexpected argument \"0\""},
         {"twice", {"--record", "a.rec", "--record", "b.rec"}, "kestrune: unexpected argument \"--record\""},
@@ -232,6 +249,17 @@ TEST(RecordingEndToEnd, TheSavesNamesAreRefusedHoweverTheyAreSpelled) {
             EXPECT_EQ(game_files(directory), left);
         }
     }
+    // Nor are they a cast's.
+    for (const std::string name : {"Kestrune.sav", "KESTRUNE.LOCK", "sub/../Kestrune.sav.bad.2"}) {
+        SCOPED_TRACE(name);
+        directory.write("good.rec", record::recording_text(record_answers("7\n")));
+        const BinaryRun run = run_game_binary(directory, "", {"--replay", "good.rec", "--cast", name});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "kestrune: cannot create " + name + ":\nthat name belongs to the save, Kestrune.sav.\n");
+        EXPECT_EQ(game_files(directory), (std::vector<std::string>{"Kestrune.sav", "good.rec", "sub"}));
+        EXPECT_EQ(directory.read("Kestrune.sav"), "an old save");
+        std::filesystem::remove(directory.path() / "good.rec");
+    }
     // Names that only resemble the save's are recordings like any other.
     for (const std::string name : {"Kestrune.sav.rec", "Kestrune.sav.bad.0", "sub/Kestrune.sav"}) {
         SCOPED_TRACE(name);
@@ -239,6 +267,58 @@ TEST(RecordingEndToEnd, TheSavesNamesAreRefusedHoweverTheyAreSpelled) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(directory.read(name)) << name;
     }
+}
+
+// A cast is written whatever the terminal, with nothing on standard output; the verdict ends it and
+// is said on standard error. Its pace follows the speed, and a replay that departs still makes one.
+TEST(RecordingEndToEnd, AReplayIsWrittenAsACastForAsciinema) {
+    ScratchDirectory directory;
+    directory.write("Kestrune.sav", "an old save");
+    directory.write("good.rec", record::recording_text(record_answers("6\n7\n")));
+    std::string departing = record::recording_text(record_answers("6\n7\n"));
+    departing.replace(departing.find("answer 1 \"6\""), 12, "answer 1 \"5\"");
+    directory.write("departs.rec", departing);
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string verdict;
+        std::string end;  // the time of the last event, as the cast writes it
+    };
+    const Case cases[] = {
+        {{"--replay", "good.rec", "--cast", "one.cast"},
+         0,
+         "kestrune: the replay matched all 2 answers and keys of the recording.\n",
+         "[10.680000, "},
+        {{"--replay", "good.rec", "4", "--cast", "four.cast"},
+         0,
+         "kestrune: the replay matched all 2 answers and keys of the recording.\n",
+         "[2.670000, "},
+        {{"--replay", "departs.rec", "--cast", "departs.cast"},
+         1,
+         "kestrune: the replay departs from the recording after answer 1 \"5\":\n",
+         "[7.000000, "},
+    };
+    std::vector<std::string> files = {"Kestrune.sav", "departs.rec", "good.rec"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        const BinaryRun run = run_game_binary(directory, "", c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind(c.verdict, 0), 0u) << run.err;
+        const std::string cast = directory.read(c.arguments.back()).value_or("");
+        EXPECT_EQ(cast.rfind("{\"version\": 2, \"width\": 80, \"height\": 24", 0), 0u) << cast;
+        EXPECT_EQ(cast.find('\r'), std::string::npos) << "a cast has the same line ends everywhere";
+        // The verdict in the cast's JSON: its quotes escaped, its line ends after a carriage return.
+        std::string verdict;
+        for (const char byte : run.err)
+            verdict += byte == '"' ? R"(\")" : byte == '\n' ? R"(\r\n)" : std::string(1, byte);
+        const std::string last = c.end + R"("o", ")" + verdict + R"("])" + "\n";
+        EXPECT_EQ(cast.substr(cast.size() - std::min(cast.size(), last.size())), last);
+        files.push_back(c.arguments.back());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(game_files(directory), files);
+    }
+    EXPECT_EQ(directory.read("Kestrune.sav"), "an old save");
 }
 
 // The slowest and the fastest replay are allowed, and nothing beyond them.

@@ -102,8 +102,12 @@ TEST(RecordingReader, WhatTheGameWouldNotWriteIsRefusedByLine) {
         {"kestrune-recording 0\n", 1},
         {"kestrune-recording 1 extra\n", 1},
         {"Kestrune.sav\n", 1},
-        {"kestrune-recording 3\ngame \"3.0\"\n", 1, true},
-        {"kestrune-recording 3.1\n", 1, true},
+        {"kestrune-recording 4\ngame \"4.0\"\n", 1, true},
+        {"kestrune-recording 4.1\n", 1, true},
+        // A language is a line of format 3, a catalog's code.
+        {current + "language \"de\"\n", 4},
+        {"kestrune-recording 3\n" + current.substr(current.find('\n') + 1) + "language \"d e\"\n", 4},
+        {"kestrune-recording 3\n" + current.substr(current.find('\n') + 1) + "language \"\"\n", 4},
         {"kestrune-recording 2.x\n", 1},
         {"kestrune-recording 2.\n", 1},
         {"kestrune-recording 99999999999999999999\n", 1, true},
@@ -163,10 +167,10 @@ TEST(RecordingReader, AVersionOfAnySizeAboveThisGamesIsANewerFormat) {
     const auto read = record::read_recording("kestrune-recording 99999999999\ngame \"9.0\"\n");
     ASSERT_TRUE(std::holds_alternative<record::ReadError>(read));
     EXPECT_EQ(std::get<record::ReadError>(read).reason,
-              "made by a newer Kestrune, in format 99999999999; this one reads format 2");
+              "made by a newer Kestrune, in format 99999999999; this one reads format 3");
     const auto longest = record::read_recording("kestrune-recording " + std::string(5000, '7') + "\n");
     EXPECT_EQ(std::get<record::ReadError>(longest).reason,
-              "made by a newer Kestrune, in format " + std::string(20, '7') + "...; this one reads format 2");
+              "made by a newer Kestrune, in format " + std::string(20, '7') + "...; this one reads format 3");
 }
 
 // The format grows: a newer minor version's lines that this game does not know are skipped, and

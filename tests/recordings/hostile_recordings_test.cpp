@@ -5,47 +5,17 @@
 // passes for a mark of the transcript or for the verdict.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "recordings/recorded_files.hpp"
 #include "support/run_binary.hpp"
 
 namespace kestrune::testing {
 namespace {
 
-const std::string folder = std::string(KESTRUNE_RECORDINGS) + "/hostile";
-
-struct Hostile {
-    std::string name;
-    int status = 0;
-};
-
-std::vector<Hostile> listed_hostile_recordings() {
-    std::ifstream list(folder + "/hostile.list");
-    std::vector<Hostile> listed;
-    for (std::string line; std::getline(list, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        Hostile hostile;
-        words >> hostile.name >> hostile.status;
-        listed.push_back(hostile);
-    }
-    return listed;
-}
-
-// The bytes that a terminal would obey: C0 but the line feed, DEL, and the C1 range in UTF-8.
-std::string control_characters_in(const std::string& text) {
-    std::string found;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        const bool c1 = byte == 0xc2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) <= 0x9f &&
-                        static_cast<unsigned char>(text[at + 1]) >= 0x80;
-        if ((byte < 0x20 && byte != '\n') || byte == 0x7f || c1) found += "at " + std::to_string(at) + "; ";
-    }
-    return found;
-}
+const std::string folder = recordings_folder + "/hostile";
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -59,12 +29,10 @@ TEST(HostileRecordingsEndToEnd, AreShownAsTextAndEndAsListed) {
     ASSERT_FALSE(listed.empty()) << folder << "/hostile.list";
     for (const Hostile& hostile : listed) {
         SCOPED_TRACE(hostile.name);
-        std::ifstream file(folder + "/" + hostile.name + ".rec", std::ios::binary);
-        std::ostringstream recording;
-        recording << file.rdbuf();
-        ASSERT_FALSE(recording.str().empty());
+        const std::string recording = contents_of(folder + "/" + hostile.name + ".rec");
+        ASSERT_FALSE(recording.empty());
         ScratchDirectory directory;
-        directory.write("hostile.rec", recording.str());
+        directory.write("hostile.rec", recording);
         const BinaryRun replayed = run_game_binary(directory, "", {"--replay", "hostile.rec"});
         EXPECT_EQ(replayed.status, hostile.status) << replayed.err;
         EXPECT_EQ(control_characters_in(replayed.out), "");

@@ -6,33 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "recordings/recorded_files.hpp"
 #include "support/run_binary.hpp"
 
 namespace kestrune::testing {
 namespace {
 
-const std::string folder = KESTRUNE_RECORDINGS;
-
-std::string contents_of(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// The names in recordings.list: one a line; empty lines and lines that begin with # are comments.
-std::vector<std::string> listed_recordings() {
-    std::vector<std::string> names;
-    std::istringstream list(contents_of(folder + "/recordings.list"));
-    for (std::string line; std::getline(list, line);)
-        if (!line.empty() && line[0] != '#') names.push_back(line);
-    return names;
-}
+const std::string& folder = recordings_folder;
 
 // Where two transcripts part: the input mark that precedes it, and what each showed after that
 // input, up to the next one.
@@ -120,14 +103,8 @@ TEST(RecordingsEndToEnd, AFormatOneRecordingIsStillReplayed) {
     EXPECT_NE(replayed.out.find("could not save"), std::string::npos) << "the replay reached the failed save";
 }
 
-std::string test_name(const ::testing::TestParamInfo<std::string>& info) {
-    std::string name = info.param;
-    std::replace_if(
-        name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '_');
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Listed, RecordingsEndToEnd, ::testing::ValuesIn(listed_recordings()), test_name);
+INSTANTIATE_TEST_SUITE_P(Listed, RecordingsEndToEnd, ::testing::ValuesIn(listed_recordings()),
+                         [](const ::testing::TestParamInfo<std::string>& listed) { return test_name(listed.param); });
 
 }  // namespace
 }  // namespace kestrune::testing

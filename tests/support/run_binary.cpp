@@ -40,6 +40,14 @@ std::optional<std::string> ScratchDirectory::read(const std::string& name) const
     return contents.str();
 }
 
+// Every game these tests start speaks English, whatever the locale of the developer who runs
+// them: the locale variables are cleared before any test starts one. A test of another language
+// sets them for its own run.
+const bool english_environment = [] {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(name);
+    return true;
+}();
+
 std::string game_binary() { return KESTRUNE_BINARY; }
 std::string game_with_faults_binary() { return KESTRUNE_WITH_FAULTS; }
 

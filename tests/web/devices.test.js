@@ -317,6 +317,8 @@ test('axe-core finds no serious or critical fault on any kind of screen, the pan
     await page.click('#recordings-toggle');
     await replayOnPage(page, 'game.rec', recording);
     await audit('the earlier screens, the save file and a replay open');
+    // The replay's panel has the focus, and keeps its keys from the game: back to the answer field.
+    await page.focus('#answer');
     await answer(page, '7');
     await page.keyboard.press('x');
     await gameOver(page);

@@ -320,3 +320,137 @@ test(`${engine}: the page's recording replays natively, during the game and afte
     assert.deepEqual(replayed, { status: 2, verdict: pageVerdict(native.err, name), screens: [] }, name);
   }
 });
+
+const pause = (milliseconds) => new Promise((resume) => setTimeout(resume, milliseconds));
+
+// The number of the replayed screen that the panel shows.
+const replayedScreen = (page) =>
+  page.$eval('#replay-screens', (screens) => Number((/^Screen (\d+)/.exec(screens.textContent) || [])[1]));
+
+// Resolves once the panel shows replayed screen `number` or a later one.
+const untilReplayedScreen = (page, number) =>
+  page.waitForFunction(
+    (least) => Number((/^Screen (\d+)/.exec(document.getElementById('replay-screens').textContent) || [])[1]) >= least,
+    { timeout: 10000 },
+    number,
+  );
+
+// What the page's game and the replay's panel say. The game waits for a key throughout, so a key
+// that reached it would end that wait.
+const pageState = (page) =>
+  page.evaluate(() => ({
+    game: [document.querySelector('main').dataset.waits, document.querySelector('main').dataset.waiting],
+    field: document.getElementById('answer').value,
+    speed: document.getElementById('replay-speed').textContent,
+    pause: document.getElementById('replay-pause').textContent,
+    focusInPanel: document.getElementById('replay').contains(document.activeElement),
+  }));
+
+const scrolled = (page) => page.evaluate(() => Math.round(window.scrollY));
+
+// A replay on the page as on a terminal: paused and resumed, stepped, sped up, slowed and stopped,
+// by the terminal's keys while the focus is in its panel and by its buttons. No key pressed there
+// reaches the game or scrolls the page; outside it, keys answer the game again.
+test(`${engine}: a replay is paused, stepped, sped up, slowed and stopped by its keys and its buttons`, async (t) => {
+  const page = await (await openBrowser(t)).newPage();
+  assert.equal(await openGame(page, address), 'key');
+  const folder = scratchDirectory(t);
+  assert.equal(runNative(nativeGame, ['--record', 'game.rec'], folder, `${'6\n'.repeat(40)}7\n`).status, 0);
+  const recording = fs.readFileSync(path.join(folder, 'game.rec'), 'latin1');
+  await page.click('#recordings-toggle');
+  await chooseFile(page, '#replay-file', 'game.rec', recording);
+  await untilReplayedScreen(page, 1);
+  const before = await pageState(page);
+  assert.equal(before.focusInPanel, true);
+  assert.equal(before.speed, 'Speed 1\u00d7');
+  const scroll = await scrolled(page);
+
+  // The keys: + up to the fastest, - once; p pauses, and the screen stays; Space and Enter step.
+  for (let press = 0; press < 7; press++) await page.keyboard.press('+');
+  assert.equal((await pageState(page)).speed, 'Speed 64\u00d7');
+  await page.keyboard.press('-');
+  await page.keyboard.press('p');
+  const paused = await replayedScreen(page);
+  await pause(600);
+  assert.equal(await replayedScreen(page), paused, 'paused at 32 times the speed, where a screen stays < 200 ms');
+  await page.keyboard.press(' ');
+  await untilReplayedScreen(page, paused + 1);
+  for (const key of ['5', 'Enter', 'x']) await page.keyboard.press(key);
+  await untilReplayedScreen(page, paused + 2);
+  await pause(400);
+  assert.equal(await replayedScreen(page), paused + 2, 'still paused');
+  assert.deepEqual(await pageState(page), { ...before, speed: 'Speed 32\u00d7', pause: 'Resume' });
+  assert.equal(await scrolled(page), scroll);
+  await page.keyboard.press('p');
+  await untilReplayedScreen(page, paused + 4);
+
+  // The buttons, clicked: the focus stays in the panel, so that its keys go on acting.
+  await page.click('#replay-pause');
+  const stepped = (await replayedScreen(page)) + 1;
+  await page.click('#replay-next');
+  await page.click('#replay-slower');
+  await page.click('#replay-slower');
+  await page.click('#replay-faster');
+  assert.equal(await replayedScreen(page), stepped);
+  assert.deepEqual(await pageState(page), { ...before, speed: 'Speed 16\u00d7', pause: 'Resume' });
+  await page.click('#replay-stop');
+  assert.equal(await page.$eval('#replay', (panel) => panel.dataset.status), 'stopped');
+  assert.equal(
+    await page.$eval('#replay-verdict', (verdict) => verdict.textContent),
+    `The replay was stopped at screen ${stepped}.`,
+  );
+  assert.equal(await page.$eval('#replay-controls', (controls) => controls.hidden), true);
+  await page.keyboard.press(' ');
+  await pause(300);
+  assert.equal(await replayedScreen(page), stepped);
+  assert.deepEqual((await pageState(page)).game, before.game);
+
+  // q and Escape stop a replay too.
+  for (const key of ['q', 'Escape']) {
+    await chooseFile(page, '#replay-file', 'game.rec', recording);
+    await page.waitForFunction(() => document.getElementById('replay').dataset.status === undefined);
+    await untilReplayedScreen(page, 1);
+    await page.keyboard.press(key);
+    assert.equal(await page.$eval('#replay', (panel) => panel.dataset.status), 'stopped', key);
+  }
+  // With the focus out of the panel, a key answers the game.
+  await page.evaluate(() => document.getElementById('screen').focus());
+  assert.equal(await pressKey(page), 'line');
+});
+
+// Download for asciinema gives, for the game on the page and for a replayed recording, the very
+// cast that the native game writes of the same recording; a file that is no recording gives none.
+test(`${engine}: Download for asciinema gives the native game's cast`, async (t) => {
+  const page = await (await openBrowser(t)).newPage();
+  await openGame(page, address);
+  await keepDownloads(page);
+  await page.click('#recordings-toggle');
+  const folder = scratchDirectory(t);
+  const nativeCast = (name) => {
+    const run = runNative(nativeGame, ['--replay', name, '--cast', `${name}.cast`], folder, '');
+    assert.equal(run.status, 0, run.err);
+    return fs.readFileSync(path.join(folder, `${name}.cast`), 'latin1');
+  };
+  await pressKey(page);
+  await answer(page, '6');
+  await page.click('#download-recording');
+  fs.writeFileSync(path.join(folder, 'page.rec'), await downloaded(page, 'Kestrune.rec'), 'latin1');
+  await page.click('#download-cast');
+  assert.equal(await downloaded(page, 'Kestrune.cast'), nativeCast('page.rec'));
+
+  assert.equal(runNative(nativeGame, ['--record', 'game.rec'], folder, '6\n2\n1\n7\n').status, 0);
+  await chooseFile(page, '#replay-file', 'game.rec', fs.readFileSync(path.join(folder, 'game.rec'), 'latin1'));
+  await page.waitForFunction(() => !document.getElementById('replay').hidden);
+  await page.click('#replay-cast');
+  assert.equal(await downloaded(page, 'game.cast'), nativeCast('game.rec'));
+
+  await chooseFile(page, '#replay-file', 'hello.rec', 'hello\n');
+  await page.waitForFunction(() => document.getElementById('replay').dataset.status === '2');
+  await page.click('#replay-cast');
+  await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+  assert.equal(
+    await page.$eval('#status', (status) => status.textContent),
+    'Download for asciinema: kestrune: this recording cannot be replayed:\nline 1: not a Kestrune recording.',
+  );
+  assert.equal(await page.evaluate(() => 'hello.cast' in globalThis.downloads), false);
+});

@@ -380,8 +380,16 @@ export function saveWith(changes) {
 }
 
 // Runs the native game in `directory` with `input` piped in: { status, out, err }.
-export function runNative(program, args, directory, input) {
-  const run = spawnSync(program, args, { cwd: directory, input, encoding: 'latin1' });
+// The environment of a native game that speaks English, whatever the developer's locale; `language`
+// asks for another, as LANGUAGE does.
+export function nativeEnvironment(language = '') {
+  const environment = { ...process.env };
+  for (const name of ['LANGUAGE', 'LC_ALL', 'LC_MESSAGES', 'LANG']) delete environment[name];
+  return language ? { ...environment, LANG: 'C.UTF-8', LC_MESSAGES: `${language}.UTF-8`, LANGUAGE: language } : environment;
+}
+
+export function runNative(program, args, directory, input, language = '') {
+  const run = spawnSync(program, args, { cwd: directory, input, encoding: 'latin1', env: nativeEnvironment(language) });
   if (run.error) throw run.error;
   return { status: run.status, out: run.stdout, err: run.stderr };
 }

@@ -1,0 +1,22 @@
+# SPDX-License-Identifier: MIT
+# Writes OUTPUT, a C++ file that holds the catalogs CATALOGS (a list of LL.mo files) as arrays of
+# bytes, and built_in_catalogs(), which lists them by their codes.
+set(arrays "")
+set(entries "")
+foreach(catalog IN LISTS CATALOGS)
+  get_filename_component(code ${catalog} NAME_WE)
+  string(MAKE_C_IDENTIFIER ${code} name)
+  file(READ ${catalog} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n    " bytes "${bytes}")
+  string(APPEND arrays "constexpr unsigned char catalog_${name}[] = {\n    ${bytes}};\n")
+  string(APPEND entries "    {\"${code}\", catalog_${name}, sizeof catalog_${name}},\n")
+endforeach()
+if(entries STREQUAL "")
+  set(table "std::span<const BuiltInCatalog> built_in_catalogs() { return {}; }\n")
+else()
+  set(table "constexpr BuiltInCatalog catalogs[] = {\n${entries}};\n\n}  // namespace\n\nstd::span<const BuiltInCatalog> built_in_catalogs() { return catalogs; }\n")
+  set(arrays "namespace {\n\n${arrays}\n")
+endif()
+file(WRITE ${OUTPUT}.new "// Made by cmake/embed_catalogs.cmake from po/*.po: the languages the game carries.\n#include \"program/catalogs.hpp\"\n\nnamespace kestrune {\n\n${arrays}${table}\n}  // namespace kestrune\n")
+file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)

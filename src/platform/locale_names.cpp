@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+// The locale variables, in GNU gettext's order.
+#include "platform/locale_names.hpp"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace kestrune::platform::detail {
+
+namespace {
+
+std::string variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+// The locale whose messages the game shows: the first of these that is set.
+std::string messages_locale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (std::string value = variable(name); !value.empty()) return value;
+    return {};
+}
+
+// C, POSIX and their variants (C.UTF-8) ask for no language.
+bool is_c_locale(std::string_view locale) {
+    const std::string_view name = locale.substr(0, locale.find_first_of(".@"));
+    return name == "C" || name == "POSIX";
+}
+
+}  // namespace
+
+std::vector<std::string> languages_from_environment() {
+    const std::string locale = messages_locale();
+    if (locale.empty() || is_c_locale(locale)) return {};
+    std::vector<std::string> languages;
+    std::string_view list = std::getenv("LANGUAGE") == nullptr ? std::string_view() : std::getenv("LANGUAGE");
+    while (!list.empty()) {
+        const std::size_t colon = list.find(':');
+        if (colon != 0) languages.emplace_back(list.substr(0, colon));
+        list.remove_prefix(colon == std::string_view::npos ? list.size() : colon + 1);
+    }
+    languages.push_back(locale);
+    return languages;
+}
+
+bool environment_names_a_language() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
+        if (!variable(name).empty()) return true;
+    return false;
+}
+
+}  // namespace kestrune::platform::detail
