@@ -106,8 +106,7 @@ void play_dice_game() {
         "\"Each of us tosses a die,\" he explains. \"Whoever throws a 1, 2 or 3 puts\n"
         "gold in the pot, and whoever throws a 6 takes the pot. A 4 or a 5 does\n"
         "nothing. Do you want to play?\"\n");
-    if (ask_one_or_two(tr("1. Play\n"
-                          "2. Don't\n")) == 2) {
+    if (ask_one_or_two(tr("1. Play\n2. Don't\n")) == 2) {
         out() << tr("You choose not to play the man. You don't wanna lose your gold\n") << "\n";
         return;
     }

@@ -64,8 +64,7 @@ void offer_stolen_potion() {
         "\"I just came by this potion. Don't ask me how. It will make you a better\n"
         "fighter, I promise you that. And it's yours for only 2000 gold.\"\n"
         "He looks around nervously while he waits for your answer.\n");
-    if (ask_one_or_two(tr("1. Pay him.\n"
-                          "2. Don't\n")) == 2) {
+    if (ask_one_or_two(tr("1. Pay him.\n2. Don't\n")) == 2) {
         out() << tr(
             "You want no part in his crime, and you tell him so.\n"
             "You send the man away, and he leaves the inn in a hurry.\n");
