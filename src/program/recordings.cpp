@@ -102,7 +102,7 @@ std::string refusal_text(std::string_view recording_name, const record::ReadErro
 }
 
 std::string shown_name(std::string_view name) {
-    const std::string whole = record::shown_as_text(name, record::LineFeeds::escaped);
+    std::string whole = record::shown_as_text(name, record::LineFeeds::escaped);
     if (display_columns(whole) <= shown_name_columns) return whole;
     // Cut between characters, an escape being one, where "..." still fits.
     std::string shown;
