@@ -354,7 +354,8 @@ std::variant<RecordingSummary, ReadError> check_recording(RecordingBytes& bytes,
         if (const auto* seed = std::get_if<Seed>(&*event); seed != nullptr && !summary.seed) summary.seed = seed->value;
         if (const auto* lock = std::get_if<Lock>(&*event))
             (lock->save_folder ? summary.save_folder_lock : summary.folder_lock) = *lock;
-        if (const auto* file = std::get_if<SaveFile>(&*event); file != nullptr && !summary.save_file) summary.save_file = *file;
+        if (const auto* file = std::get_if<SaveFile>(&*event); file != nullptr && !summary.save_file)
+            summary.save_file = *file;
         if (const auto* failed = std::get_if<OutputFailed>(&*event); failed != nullptr && !summary.output_failed)
             summary.output_failed = RecordingSummary::FailedOutput{inputs, *failed};
         summary.complete = std::holds_alternative<End>(*event);
