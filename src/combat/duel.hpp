@@ -4,19 +4,19 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "core/game_state.hpp"
 
 namespace kestrune {
 
-// A magic item that a won duel hands out once its champion is beaten: the champion's number and
-// name, the item's flag and name, and what the item does, with the line ends that follow it.
+// A magic item that a won duel hands out once its champion is beaten: the champion's number, the
+// item's flag, and the lines that hand it out, given that number to name the champion: the item
+// and what it does, with the line ends that follow them.
 struct MagicItem {
     std::int32_t champion;
-    const char* champion_name;
     std::int32_t GameState::*flag;
-    const char* name;
-    const char* effect;
+    std::string (*handed_out)(std::int32_t champion);
 };
 
 // Fights the champion held in the enemy fields until one side falls; settles stake and rewards.
