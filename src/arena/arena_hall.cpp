@@ -80,8 +80,8 @@ void summon_creature() {
     const std::int32_t second = random_upto(game.enemy_level);
     const std::int32_t third = random_upto(game.enemy_level);
     game.enemy_karma = game.enemy_level - first + second - third;
-    // TRANSLATORS: the creature's values, lined up in one column.
     out() << tr(
+        // TRANSLATORS: the creature's values, lined up in one column.
         "You entered:\n"
         "Level:   %1$d\n"
         "Attack:  %2$d\n"

@@ -23,8 +23,8 @@ ChampionColumn champion_stake{};
 namespace {
 
 // The champions' names, by number less one.
-// TRANSLATORS: the names of the arena's champions; keep them, or write them as your language would.
 constexpr std::array<std::string_view (*)(), champion_count> champion_names{
+    // TRANSLATORS: the names of the arena's champions; keep them, or write them as your language would.
     [] { return tr("Garrow Thistle"); },    [] { return tr("Mira Coldbrook"); },    [] { return tr("Pell Ashgrove"); },
     [] { return tr("Rusk Tannery"); },      [] { return tr("Yara Quill"); },        [] { return tr("Oswin Marl"); },
     [] { return tr("Teodor Marl"); },       [] { return tr("Linnea Frost"); },      [] { return tr("Hobb Fenwick"); },
@@ -42,24 +42,24 @@ std::string_view name_of(std::int32_t n) { return champion_names[static_cast<std
 constexpr std::array<MagicItem, 3> items{{
     {5, &GameState::has_elven_cape,
      [](std::int32_t champion) {
-         // TRANSLATORS: %1$s is the name of the champion just beaten.
          return tr(
+             // TRANSLATORS: %1$s is the name of the champion just beaten.
              "For beating %1$s you get the elven cape!\n"
              "Now you can always run away perfectly!\n\n",
              {name_of(champion)});
      }},
     {10, &GameState::has_troll_amulet,
      [](std::int32_t champion) {
-         // TRANSLATORS: %1$s is the name of the champion just beaten.
          return tr(
+             // TRANSLATORS: %1$s is the name of the champion just beaten.
              "For beating %1$s you get the troll amulet!\n"
              "Now your wounds will regenerate!\n\n",
              {name_of(champion)});
      }},
     {15, &GameState::has_vampire_blade,
      [](std::int32_t champion) {
-         // TRANSLATORS: %1$s is the name of the champion just beaten.
          return tr(
+             // TRANSLATORS: %1$s is the name of the champion just beaten.
              "For beating %1$s you get the vampire blade!\n"
              "Now your attacks will heal you!\n",
              {name_of(champion)});
@@ -73,9 +73,9 @@ void print_champion_list() {
     for (std::int32_t n = 1; n <= champion_count; ++n) {
         const std::string level = (n < 10 ? " " : "") + std::to_string(n);
         const std::int32_t stake = champion_stake[row(n)];
-        // TRANSLATORS: a row of the champions' list, after its box "[x] " (beaten) or "[ ] ": %1$s is
-        // the champion's level, two columns wide, %2$d the stake, %3$s the champion's name.
         out() << (is_beaten(n) ? "[x] " : "[ ] ")
+              // TRANSLATORS: a row of the champions' list, after its box "[x] " (beaten) or "[ ] ": %1$s
+              // is the champion's level, two columns wide, %2$d the stake, %3$s the champion's name.
               << tr_n("level %1$s ( %2$d gold): %3$s\n", "level %1$s ( %2$d gold): %3$s\n", stake,
                       {level, stake, name_of(n)});
     }

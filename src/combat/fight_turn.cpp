@@ -104,22 +104,23 @@ void take_enemy_blow(Foe foe) {
 }
 
 void announce_victory(Foe foe) {
+    const std::int32_t points = game.enemy_experience;
+    const std::int32_t pieces = game.enemy_gold;
     // TRANSLATORS: the experience a won fight gives, the %1$s of "You got %1$s and found %2$s." (a
     // monster) and of "You got %1$s and won %2$s." (a duel).
-    const std::string experience =
-        tr_n("%1$d experience", "%1$d experience", game.enemy_experience, {game.enemy_experience});
+    const std::string experience = tr_n("%1$d experience", "%1$d experience", points, {points});
     // TRANSLATORS: the gold a won fight gives, the %2$s of "You got %1$s and found %2$s." (a
     // monster) and of "You got %1$s and won %2$s." (a duel).
-    const std::string gold = tr_n("%1$d gold pieces", "%1$d gold pieces", game.enemy_gold, {game.enemy_gold});
+    const std::string gold = tr_n("%1$d gold pieces", "%1$d gold pieces", pieces, {pieces});
     if (foe == Foe::monster) {
-        // TRANSLATORS: %1$s is the experience gained ("120 experience"), %2$s the gold ("75 gold pieces").
         out() << tr(
+            // TRANSLATORS: %1$s is the experience gained ("120 experience"), %2$s the gold ("75 gold pieces").
             "Congratulations! You defeated the monster.\n"
             "You got %1$s and found %2$s.\n\n",
             {experience, gold});
     } else {
-        // TRANSLATORS: %1$s is the experience gained ("500 experience"), %2$s the stake ("5000 gold pieces").
         out() << tr(
+            // TRANSLATORS: %1$s is the experience gained ("500 experience"), %2$s the stake ("5000 gold pieces").
             "Congratulations! You defeated your opponent.\n"
             "You got %1$s and won %2$s.\n\n",
             {experience, gold});

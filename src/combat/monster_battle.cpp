@@ -41,8 +41,8 @@ void run_away() {
 // Death costs all gold, a tenth of the experience in whole tens and 25 karma (not below 0);
 // the healer brings the character back with full hp.
 void die() {
-    // xgettext:no-c-format
     out() << tr(
+        // xgettext:no-c-format
         "You died. You've lost 10% Experience.\n"
         "However, when the healer finds you dead, he takes all your gold and\n"
         "ressurects you.\n\n");

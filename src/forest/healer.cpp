@@ -62,9 +62,9 @@ void print_partial_heal_choice() {
 }
 
 void run_hut_turn() {
-    // TRANSLATORS: the healer's words. Their first line is short: on the first visit it follows
-    // "kettle and begins to speak: " on the same line.
     out() << tr(
+        // TRANSLATORS: the healer's words. Their first line is short: on the first visit it follows
+        // "kettle and begins to speak: " on the same line.
         "\"I take 1 gold piece for each level you have,\n"
         "for each wound I heal,\" she says. You think about it for a moment, and you\n"
         "find that to be an affordable price.\n");
@@ -98,8 +98,8 @@ void visit_healer() {
     if (game.level < 1) game.level = 1;
     clear_screen();
     game.healer_flag = 1;
-    // TRANSLATORS: the last line runs straight into the healer's words, on the same line.
     out() << tr(
+        // TRANSLATORS: the last line runs straight into the healer's words, on the same line.
         "You walk up to a little straw hut with smoke rising from a hole in its roof.\n"
         "Around it lies an herb garden ringed by rocks, where the healer grows what\n"
         "she needs for her potions. As you step inside, the healer looks up from her\n"

@@ -126,8 +126,8 @@ void print_invisible_mage() {
         R"(                         (O)     (O))",
     });
     out() << "\n";
-    // TRANSLATORS: the title under a monster's picture: each line starts with a space.
     out() << tr(
+        // TRANSLATORS: the title under a monster's picture: each line starts with a space.
         " An invisible mage attacks you with fireballs!\n"
         " (You can only see his eyes.)\n\n");
 }
