@@ -38,31 +38,27 @@ std::size_t row(std::int32_t n) { return static_cast<std::size_t>(n); }
 
 std::string_view name_of(std::int32_t n) { return champion_names[static_cast<std::size_t>(n - 1)](); }
 
-// Each item's lines name, as %1$s, the champion who held it.
 constexpr std::array<MagicItem, 3> items{{
-    {5, &GameState::has_elven_cape,
-     [](std::int32_t champion) {
+    {5, champion_names[5 - 1], &GameState::has_elven_cape,
+     [] {
          return tr(
              // TRANSLATORS: %1$s is the name of the champion just beaten.
              "For beating %1$s you get the elven cape!\n"
-             "Now you can always run away perfectly!\n\n",
-             {name_of(champion)});
+             "Now you can always run away perfectly!\n\n");
      }},
-    {10, &GameState::has_troll_amulet,
-     [](std::int32_t champion) {
+    {10, champion_names[10 - 1], &GameState::has_troll_amulet,
+     [] {
          return tr(
              // TRANSLATORS: %1$s is the name of the champion just beaten.
              "For beating %1$s you get the troll amulet!\n"
-             "Now your wounds will regenerate!\n\n",
-             {name_of(champion)});
+             "Now your wounds will regenerate!\n\n");
      }},
-    {15, &GameState::has_vampire_blade,
-     [](std::int32_t champion) {
+    {15, champion_names[15 - 1], &GameState::has_vampire_blade,
+     [] {
          return tr(
              // TRANSLATORS: %1$s is the name of the champion just beaten.
              "For beating %1$s you get the vampire blade!\n"
-             "Now your attacks will heal you!\n",
-             {name_of(champion)});
+             "Now your attacks will heal you!\n");
      }},
 }};
 

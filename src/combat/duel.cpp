@@ -39,7 +39,7 @@ void lose() {
 void hand_out_items(std::span<const MagicItem> items) {
     for (const MagicItem& item : items) {
         if (game.champions_beaten[static_cast<std::size_t>(item.champion)] == 1 && game.*item.flag == 0) {
-            out() << item.handed_out(item.champion);
+            out() << filled(item.handed_out(), {item.champion_name()});
             game.*item.flag = 1;
         }
     }
