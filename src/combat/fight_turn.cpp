@@ -2,6 +2,7 @@
 // Blows in both fights. A blow's margin is the attacker's draw against the defender's draw:
 // above 0 it hits for the margin, 0 misses, and below 0 it is halved toward zero, so -1 still
 // misses and -2 or less turns into a counter-hit of the halved amount against the attacker.
+// The turn's menu and the victory's words, which both fights share, are here too.
 #include "combat/fight_turn.hpp"
 
 #include <cstdint>
