@@ -15,6 +15,7 @@
 #include "core/console.hpp"
 #include "core/game_state.hpp"
 #include "core/random.hpp"
+#include "core/translation.hpp"
 
 namespace kestrune {
 
@@ -22,8 +23,12 @@ namespace {
 
 // A lost duel costs the stake alone; experience and karma stay.
 void lose() {
-    out() << "You died. You've lost " << game.enemy_gold << " gold.\n"
-          << "However, you are resurrected.\n\n";
+    out() << tr_n(
+        "You died. You've lost %1$d gold.\n"
+        "However, you are resurrected.\n\n",
+        "You died. You've lost %1$d gold.\n"
+        "However, you are resurrected.\n\n",
+        game.enemy_gold, {game.enemy_gold});
     game.gold -= game.enemy_gold;
     game.hp = game.max_hp;
     game.battle_over = 1;
@@ -34,7 +39,7 @@ void lose() {
 void hand_out_items(std::span<const MagicItem> items) {
     for (const MagicItem& item : items) {
         if (game.champions_beaten[static_cast<std::size_t>(item.champion)] == 1 && game.*item.flag == 0) {
-            out() << "For beating " << item.champion_name << " you get the " << item.name << "!\n" << item.effect;
+            out() << filled(item.handed_out(), {item.champion_name()});
             game.*item.flag = 1;
         }
     }
@@ -42,8 +47,7 @@ void hand_out_items(std::span<const MagicItem> items) {
 
 // The level-up check clears the screen when a level is due, so its lines replace the victory's.
 void win(std::span<const MagicItem> items) {
-    out() << "Congratulations! You defeated your opponent.\n"
-          << "You got " << game.enemy_experience << " experience and won " << game.enemy_gold << " gold pieces.\n\n";
+    announce_victory(Foe::opponent);
     game.hp = game.max_hp;
     game.champions_beaten[static_cast<std::size_t>(game.enemy_level)] = 1;
     game.gold += game.enemy_gold;
@@ -56,23 +60,23 @@ void win(std::span<const MagicItem> items) {
 }
 
 void play_turn(std::span<const MagicItem> items) {
-    print_turn_menu("Opponent hp: ");
+    print_turn_menu(Foe::opponent);
     read_action();
     regenerate_mp();
     regenerate_hp();
 
     if (game.choice == 1) {
-        attack_enemy("opponent");
+        attack_enemy(Foe::opponent);
     } else if (game.choice == 2 && game.spells_known != 0) {
         cast_spell();
     } else {  // 3 included: there is no flight from a duel
         clear_screen();
-        out() << "You loaf around a bit.\n";
+        out() << tr("You loaf around a bit.\n");
     }
 
     const std::int32_t attack_draw = random_upto(game.enemy_attack);  // drawn before the defense
     game.damage = 2 * attack_draw + game.enemy_level - random_upto(game.defense);
-    take_enemy_blow("opponent");
+    take_enemy_blow(Foe::opponent);
 
     // Death is checked first: a character killed in the turn that felled the opponent wins nothing.
     if (game.hp <= 0) lose();

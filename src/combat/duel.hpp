@@ -4,19 +4,20 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "core/game_state.hpp"
 
 namespace kestrune {
 
 // A magic item that a won duel hands out once its champion is beaten: the champion's number and
-// name, the item's flag and name, and what the item does, with the line ends that follow it.
+// name, the item's flag, and the lines that hand it out and say what it does, with the line ends
+// that follow them and the champion's name in place of their %1$s.
 struct MagicItem {
     std::int32_t champion;
-    const char* champion_name;
+    std::string_view (*champion_name)();
     std::int32_t GameState::*flag;
-    const char* name;
-    const char* effect;
+    std::string_view (*handed_out)();
 };
 
 // Fights the champion held in the enemy fields until one side falls; settles stake and rewards.

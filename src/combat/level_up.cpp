@@ -7,9 +7,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "core/console.hpp"
 #include "core/game_state.hpp"
+#include "core/translation.hpp"
 
 namespace kestrune {
 
@@ -17,10 +19,11 @@ namespace {
 
 // Announces and applies the gains of any level, the final one included; karma is left uncapped.
 void gain_level() {
-    out() << "Attack increased by 2\n"
-          << "Defense increased by 2\n"
-          << "Mp increased by 1\n"
-          << "Hp increased by 10\n\n";
+    out() << tr(
+        "Attack increased by 2\n"
+        "Defense increased by 2\n"
+        "Mp increased by 1\n"
+        "Hp increased by 10\n\n");
     game.attack += 2;
     game.defense += 2;
     game.max_mp += 1;
@@ -34,14 +37,14 @@ void gain_level() {
 // The level at which each spell is taught, in menu order, and the line that announces it.
 struct SpellLesson {
     std::int32_t level;
-    const char* message;
+    std::string_view (*message)();
 };
 
 constexpr std::array<SpellLesson, 4> spell_lessons{{
-    {2, "You learned fireball!\n\n"},
-    {4, "You learned cure!\n\n"},
-    {6, "You learned weakness!\n\n"},
-    {8, "You learned Lightning bolt!\n\n"},
+    {2, [] { return tr("You learned fireball!\n\n"); }},
+    {4, [] { return tr("You learned cure!\n\n"); }},
+    {6, [] { return tr("You learned weakness!\n\n"); }},
+    {8, [] { return tr("You learned Lightning bolt!\n\n"); }},
 }};
 
 // Teaches, in menu order, every spell the level allows and the character lacks: spell n is
@@ -50,7 +53,7 @@ void teach_spells() {
     for (std::int32_t rank = 1; rank <= 4; ++rank) {
         const SpellLesson& lesson = spell_lessons[static_cast<std::size_t>(rank - 1)];
         if (game.spells_known < rank && game.level >= lesson.level) {
-            out() << lesson.message;
+            out() << lesson.message();
             game.spells_known += 1;
         }
     }
@@ -61,7 +64,7 @@ void teach_spells() {
 void check_level_up() {
     if (game.experience >= game.next_level_experience && game.level < 20) {
         clear_screen();
-        out() << "Congratulations! You gained a level!\n";
+        out() << tr("Congratulations! You gained a level!\n");
         gain_level();
         game.next_level_experience = game.next_level_experience * 15 / 10 + 100;
         teach_spells();
@@ -69,8 +72,9 @@ void check_level_up() {
     // Tested after the normal level, so reaching 20 can lead straight on to 21 in one call.
     if (game.experience >= game.next_level_experience && game.level == 20) {
         clear_screen();
-        out() << "Congratulations! You gained a level!\n"
-              << "You have achieved the highest possible level!\n";
+        out() << tr(
+            "Congratulations! You gained a level!\n"
+            "You have achieved the highest possible level!\n");
         gain_level();
         game.next_level_experience = 0;
     }

@@ -13,6 +13,7 @@
 #include "core/console.hpp"
 #include "core/game_state.hpp"
 #include "core/random.hpp"
+#include "core/translation.hpp"
 
 namespace kestrune {
 
@@ -22,17 +23,17 @@ namespace {
 // karma rises by 1 on success and falls by 1 on failure.
 void run_away() {
     if (game.has_elven_cape == 1) {
-        out() << "You ran away!\n";
+        out() << tr("You ran away!\n");
         game.battle_over = 1;
         return;
     }
     game.roll = roll(1000);
     if (game.roll < game.karma + 250) {
-        out() << "You ran away!\n";
+        out() << tr("You ran away!\n");
         game.battle_over = 1;
         game.karma += 1;
     } else {
-        out() << "You tried to run away, but did not run fast enough.\n";
+        out() << tr("You tried to run away, but did not run fast enough.\n");
         game.karma -= 1;
     }
 }
@@ -40,9 +41,11 @@ void run_away() {
 // Death costs all gold, a tenth of the experience in whole tens and 25 karma (not below 0);
 // the healer brings the character back with full hp.
 void die() {
-    out() << "You died. You've lost 10% Experience.\n"
-          << "However, when the healer finds you dead, he takes all your gold and\n"
-          << "ressurects you.\n\n";
+    out() << tr(
+        // xgettext:no-c-format
+        "You died. You've lost 10% Experience.\n"
+        "However, when the healer finds you dead, he takes all your gold and\n"
+        "ressurects you.\n\n");
     game.gold = 0;
     game.experience -= game.experience / 10 - game.experience / 10 % 10;
     game.hp = game.max_hp;
@@ -53,8 +56,7 @@ void die() {
 
 // The rewards; hp is not restored and karma may pass 100 until something caps it.
 void win() {
-    out() << "Congratulations! You defeated the monster.\n"
-          << "You got " << game.enemy_experience << " experience and found " << game.enemy_gold << " gold pieces.\n\n";
+    announce_victory(Foe::monster);
     game.gold += game.enemy_gold;
     game.experience += game.enemy_experience;
     game.karma += game.enemy_karma;
@@ -62,29 +64,29 @@ void win() {
 }
 
 void play_turn() {
-    print_turn_menu("Enemy hp: ");
-    out() << "3. Run\n";
+    print_turn_menu(Foe::monster);
+    out() << tr("3. Run\n");
     read_action();
     regenerate_mp();
     regenerate_hp();
 
     if (game.choice == 1) {
-        attack_enemy("monster");
+        attack_enemy(Foe::monster);
     } else if (game.choice == 2 && game.spells_known != 0) {
         cast_spell();
     } else if (game.choice == 2) {  // no spell known: the turn is wasted with one more newline
         clear_screen();
-        out() << "You loaf around a bit.\n\n";
+        out() << tr("You loaf around a bit.\n") << "\n";
     } else if (game.choice == 3) {
         run_away();
     } else {
         clear_screen();
-        out() << "You loaf around a bit.\n";
+        out() << tr("You loaf around a bit.\n");
     }
 
     const std::int32_t attack_draw = random_upto(game.enemy_attack);  // drawn before the defense
     game.damage = attack_draw - random_upto(game.defense) + 1;
-    take_enemy_blow("monster");
+    take_enemy_blow(Foe::monster);
 
     // Death is checked first: a character killed in the turn that felled the monster wins nothing.
     if (game.hp <= 0) die();

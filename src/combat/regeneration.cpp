@@ -6,6 +6,7 @@
 
 #include "core/console.hpp"
 #include "core/game_state.hpp"
+#include "core/translation.hpp"
 
 namespace kestrune {
 
@@ -16,7 +17,7 @@ void regenerate_mp() {
         game.mp_regen_progress += game.karma + game.hp + 20 * game.max_mp;
         // One mp per call at most, however far the counter has run ahead.
         if (game.mp_regen_progress > 5000) {
-            out() << "Regenerated 1 mp!\n";
+            out() << tr("Regenerated 1 mp!\n");
             game.mp += 1;
             game.mp_regen_progress -= 5000;
             return;
@@ -32,7 +33,7 @@ void regenerate_hp() {
         // Every full 5000 points pay, and the gain is not capped: hp may pass max_hp.
         if (game.hp_regen_progress > 5000) {
             game.damage = game.hp_regen_progress / 5000;
-            out() << "Regenerated " << game.damage << " hp!\n";
+            out() << tr_n("Regenerated %1$d hp!\n", "Regenerated %1$d hp!\n", game.damage, {game.damage});
             game.hp += game.damage;
             game.hp_regen_progress -= game.damage * 5000;
             return;

@@ -10,6 +10,7 @@
 #include "core/console.hpp"
 #include "core/game_state.hpp"
 #include "core/random.hpp"
+#include "core/translation.hpp"
 
 namespace kestrune {
 
@@ -35,8 +36,12 @@ void weaken(std::int32_t& value, std::int32_t amount) {
 
 void cast_fireball() {
     game.damage = roll_level_dice();
-    out() << "You cast fireball!\n"
-          << "It deals " << game.damage << " damage.\n";
+    out() << tr_n(
+        "You cast fireball!\n"
+        "It deals %1$d damage.\n",
+        "You cast fireball!\n"
+        "It deals %1$d damage.\n",
+        game.damage, {game.damage});
     game.enemy_hp -= game.damage;
     game.mp -= 1;
 }
@@ -44,8 +49,12 @@ void cast_fireball() {
 // The printed amount is the one rolled, even when the cap at max_hp swallows part of it.
 void cast_cure() {
     game.damage = roll_level_dice();
-    out() << "You cast cure!\n"
-          << "It heals " << game.damage << "hp.\n";
+    out() << tr_n(
+        "You cast cure!\n"
+        "It heals %1$dhp.\n",
+        "You cast cure!\n"
+        "It heals %1$dhp.\n",
+        game.damage, {game.damage});
     game.hp += game.damage;
     if (game.hp > game.max_hp) game.hp = game.max_hp;
     game.mp -= 2;
@@ -53,8 +62,9 @@ void cast_cure() {
 
 // Attack, defense and max hp lose 1 + level / 4, but current hp loses the whole level.
 void cast_weakness() {
-    out() << "You cast weakness!\n"
-          << "The enemy is weakened!\n";
+    out() << tr(
+        "You cast weakness!\n"
+        "The enemy is weakened!\n");
     const std::int32_t loss = 1 + game.level / 4;
     weaken(game.enemy_attack, loss);
     weaken(game.enemy_defense, loss);
@@ -65,8 +75,12 @@ void cast_weakness() {
 
 void cast_lightning_bolt() {
     game.damage = game.enemy_hp / 2;
-    out() << "You cast Lightning bolt!\n"
-          << "You deal " << game.damage << " damage!\n";
+    out() << tr_n(
+        "You cast Lightning bolt!\n"
+        "You deal %1$d damage!\n",
+        "You cast Lightning bolt!\n"
+        "You deal %1$d damage!\n",
+        game.damage, {game.damage});
     game.enemy_hp -= game.damage;
     game.mp -= 4;
 }
@@ -77,8 +91,9 @@ void refuse_spell() {
         internal_error();
         return;
     }
-    out() << "You do not have enough mp.\n"
-          << "You loaf around a bit.\n";
+    out() << tr(
+        "You do not have enough mp.\n"
+        "You loaf around a bit.\n");
     game.karma -= 1;
 }
 
@@ -86,14 +101,16 @@ void refuse_spell() {
 
 void cast_spell() {
     clear_screen();
-    out() << "You cast a spell.\n"
-          << "Choose a spell.\n"
-          << "Mp: " << game.mp << "/" << game.max_mp << "\n";
-    if (game.spells_known > 0) out() << "1. Fireball. 1 mp\n";
-    if (game.spells_known > 1) out() << "2. Cure. 2 mp\n";
-    if (game.spells_known > 2) out() << "3. Weakness. 3 mp\n";
-    if (game.spells_known > 3) out() << "4. Lightning Bolt. 4 mp\n";
-    out() << "Your choice: ";
+    out() << tr(
+        "You cast a spell.\n"
+        "Choose a spell.\n"
+        "Mp: %1$d/%2$d\n",
+        {game.mp, game.max_mp});
+    if (game.spells_known > 0) out() << tr("1. Fireball. 1 mp\n");
+    if (game.spells_known > 1) out() << tr("2. Cure. 2 mp\n");
+    if (game.spells_known > 2) out() << tr("3. Weakness. 3 mp\n");
+    if (game.spells_known > 3) out() << tr("4. Lightning Bolt. 4 mp\n");
+    out() << tr("Your choice: ");
     read_number();
     clear_screen();
 

@@ -4,133 +4,123 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <utility>
 
 namespace kestrune {
 
-// One node of a plural rule: an operation on its operands, or n, or a number.
-struct PluralRule::Node {
-    std::string operation;  // "n", "#" (a number), "!", "?:", or a binary operator
-    std::uint64_t number = 0;
-    std::shared_ptr<const Node> a, b, c;
-
-    std::uint64_t value(std::uint64_t n) const {
-        if (operation == "n") return n;
-        if (operation == "#") return number;
-        if (operation == "!") return a->value(n) == 0 ? 1 : 0;
-        if (operation == "?:") return a->value(n) != 0 ? b->value(n) : c->value(n);
-        const std::uint64_t x = a->value(n);
-        if (operation == "&&") return x != 0 && b->value(n) != 0 ? 1 : 0;
-        if (operation == "||") return x != 0 || b->value(n) != 0 ? 1 : 0;
-        const std::uint64_t y = b->value(n);
-        if (operation == "*") return x * y;
-        if (operation == "/") return y == 0 ? 0 : x / y;
-        if (operation == "%") return y == 0 ? 0 : x % y;
-        if (operation == "+") return x + y;
-        if (operation == "-") return x - y;
-        if (operation == "<") return x < y ? 1 : 0;
-        if (operation == "<=") return x <= y ? 1 : 0;
-        if (operation == ">") return x > y ? 1 : 0;
-        if (operation == ">=") return x >= y ? 1 : 0;
-        if (operation == "==") return x == y ? 1 : 0;
-        return x != y ? 1 : 0;  // "!="
-    }
-};
-
 namespace {
 
-using NodePointer = std::shared_ptr<const PluralRule::Node>;
+// The operators' precedence, C's: the ternary loosest, "!" tightest; "(" waits on the stack for
+// its ")", "?" for its ":".
+int precedence(std::string_view operation) {
+    constexpr std::pair<std::string_view, int> table[] = {
+        {"?", 1}, {"?:", 1}, {"||", 2}, {"&&", 3}, {"==", 4}, {"!=", 4}, {"<=", 5}, {">=", 5},
+        {"<", 5}, {">", 5},  {"+", 6},  {"-", 6},  {"*", 7},  {"/", 7},  {"%", 7},  {"!", 8}};
+    for (const auto& [name, level] : table)
+        if (name == operation) return level;
+    return 0;  // "("
+}
 
-// A recursive-descent reader of the expression, C's precedence, with a bound on nesting: a
-// catalog may be a stranger's.
-class RuleReader {
-public:
-    explicit RuleReader(std::string_view text) : text_(text) {}
+// The binary operators, a longer one before the shorter one it begins with.
+constexpr std::string_view binary_operators[] = {"||", "&&", "==", "!=", "<=", ">=", "<", ">", "+", "-", "*", "/", "%"};
 
-    NodePointer whole() {
-        NodePointer node = conditional();
-        skip_space();
-        return at_ == text_.size() ? node : nullptr;
-    }
+// How many values an operation takes from the stack.
+int operands(std::string_view operation) {
+    if (operation == "n" || operation == "#") return 0;
+    if (operation == "!") return 1;
+    return operation == "?:" ? 3 : 2;
+}
 
-private:
-    static constexpr int deepest = 64;
-
-    NodePointer conditional() {
-        if (++depth_ > deepest) return nullptr;
-        NodePointer test = binary(0);
-        if (test && take("?")) {
-            NodePointer yes = conditional();
-            if (!yes || !take(":")) return nullptr;
-            NodePointer no = conditional();
-            if (!no) return nullptr;
-            test = std::make_shared<PluralRule::Node>(PluralRule::Node{"?:", 0, test, yes, no});
+// The rule's steps in postfix order, read by the shunting-yard method, which needs no recursion
+// however deep the parentheses nest (a catalog may be a stranger's); nothing when the text is not
+// a rule.
+std::optional<std::vector<PluralRule::Step>> postfix(std::string_view text) {
+    std::vector<PluralRule::Step> steps;
+    std::vector<std::string_view> waiting;  // operators, "(" and "?"
+    const auto move_while = [&](auto condition) {
+        while (!waiting.empty() && condition(waiting.back())) {
+            steps.push_back({waiting.back()});
+            waiting.pop_back();
         }
-        --depth_;
-        return test;
-    }
-
-    // The operators by precedence, the loosest first.
-    NodePointer binary(std::size_t level) {
-        static constexpr std::string_view levels[][4] = {
-            {"||"}, {"&&"}, {"==", "!="}, {"<=", ">=", "<", ">"}, {"+", "-"}, {"*", "/", "%"}};
-        if (level == std::size(levels)) return unary();
-        NodePointer left = binary(level + 1);
-        while (left) {
-            std::string_view found;
-            for (const std::string_view operation : levels[level])
-                if (!operation.empty() && take(operation)) {
-                    found = operation;
-                    break;
-                }
-            if (found.empty()) break;
-            NodePointer right = binary(level + 1);
-            if (!right) return nullptr;
-            left = std::make_shared<PluralRule::Node>(PluralRule::Node{std::string(found), 0, left, right, nullptr});
-        }
-        return left;
-    }
-
-    NodePointer unary() {
-        if (++depth_ > deepest) return nullptr;
-        NodePointer node;
-        skip_space();
-        if (peek("!") && !peek("!=")) {
-            take("!");
-            NodePointer operand = unary();
-            if (operand) node = std::make_shared<PluralRule::Node>(PluralRule::Node{"!", 0, operand, nullptr, nullptr});
-        } else if (take("(")) {
-            node = conditional();
-            if (!take(")")) node = nullptr;
-        } else if (take("n")) {
-            node = std::make_shared<PluralRule::Node>(PluralRule::Node{"n", 0, nullptr, nullptr, nullptr});
-        } else if (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_])) != 0) {
+    };
+    bool operand_next = true;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::string_view rest = text.substr(at);
+        if (std::isspace(static_cast<unsigned char>(rest[0])) != 0) {
+            ++at;
+        } else if (operand_next && rest[0] == 'n') {
+            steps.push_back({"n"});
+            operand_next = false;
+            ++at;
+        } else if (operand_next && std::isdigit(static_cast<unsigned char>(rest[0])) != 0) {
             std::uint64_t number = 0;
-            for (; at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_])) != 0; ++at_)
-                number = number * 10 + static_cast<std::uint64_t>(text_[at_] - '0');
-            node = std::make_shared<PluralRule::Node>(PluralRule::Node{"#", number, nullptr, nullptr, nullptr});
+            for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0; ++at)
+                number = number * 10 + static_cast<std::uint64_t>(text[at] - '0');
+            steps.push_back({"#", number});
+            operand_next = false;
+        } else if (operand_next && (rest[0] == '(' || (rest[0] == '!' && !rest.starts_with("!=")))) {
+            waiting.emplace_back(rest[0] == '(' ? "(" : "!");  // "!" binds to what follows: nothing moves
+            ++at;
+        } else if (operand_next) {
+            return std::nullopt;
+        } else if (rest[0] == ')') {
+            move_while([](std::string_view operation) { return operation != "(" && operation != "?"; });
+            if (waiting.empty() || waiting.back() != "(") return std::nullopt;
+            waiting.pop_back();
+            ++at;
+        } else if (rest[0] == '?') {
+            // The ternary groups to the right: a ternary waiting before it stays.
+            move_while([](std::string_view operation) { return precedence(operation) > 1; });
+            waiting.emplace_back("?");
+            operand_next = true;
+            ++at;
+        } else if (rest[0] == ':') {
+            move_while([](std::string_view operation) { return operation != "?" && operation != "("; });
+            if (waiting.empty() || waiting.back() != "?") return std::nullopt;
+            waiting.back() = "?:";
+            operand_next = true;
+            ++at;
+        } else {
+            const auto* found = std::find_if(std::begin(binary_operators), std::end(binary_operators),
+                                             [&](std::string_view operation) { return rest.starts_with(operation); });
+            if (found == std::end(binary_operators)) return std::nullopt;
+            const int level = precedence(*found);
+            move_while([level](std::string_view operation) { return precedence(operation) >= level; });
+            waiting.push_back(*found);
+            operand_next = true;
+            at += found->size();
         }
-        --depth_;
-        return node;
     }
+    if (operand_next) return std::nullopt;
+    move_while([](std::string_view operation) { return operation != "(" && operation != "?"; });
+    if (!waiting.empty()) return std::nullopt;
+    // Each operator finds its operands, and one value is left: the form.
+    std::size_t values = 0;
+    for (const PluralRule::Step& step : steps) {
+        const auto taken = static_cast<std::size_t>(operands(step.operation));
+        if (values < taken) return std::nullopt;
+        values = values - taken + 1;
+    }
+    if (values != 1) return std::nullopt;
+    return steps;
+}
 
-    void skip_space() {
-        while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_])) != 0) ++at_;
-    }
-    bool peek(std::string_view token) {
-        skip_space();
-        return text_.substr(at_, token.size()) == token;
-    }
-    bool take(std::string_view token) {
-        if (!peek(token)) return false;
-        // "<" is not "<=", "!" is not "!=": the longer ones are tried first by their callers.
-        at_ += token.size();
-        return true;
-    }
-
-    std::string_view text_;
-    std::size_t at_ = 0;
-    int depth_ = 0;
-};
+std::uint64_t applied(std::string_view operation, std::uint64_t x, std::uint64_t y) {
+    if (operation == "||") return x != 0 || y != 0 ? 1 : 0;
+    if (operation == "&&") return x != 0 && y != 0 ? 1 : 0;
+    if (operation == "*") return x * y;
+    if (operation == "/") return y == 0 ? 0 : x / y;
+    if (operation == "%") return y == 0 ? 0 : x % y;
+    if (operation == "+") return x + y;
+    if (operation == "-") return x - y;
+    if (operation == "<") return x < y ? 1 : 0;
+    if (operation == "<=") return x <= y ? 1 : 0;
+    if (operation == ">") return x > y ? 1 : 0;
+    if (operation == ">=") return x >= y ? 1 : 0;
+    if (operation == "==") return x == y ? 1 : 0;
+    return x != y ? 1 : 0;  // "!="
+}
 
 constexpr std::uint32_t mo_magic = 0x950412de;
 
@@ -157,12 +147,32 @@ std::string_view header_field(std::string_view header, std::string_view field) {
 }  // namespace
 
 std::optional<PluralRule> PluralRule::parse(std::string_view expression) {
-    NodePointer root = RuleReader(expression).whole();
-    if (!root) return std::nullopt;
-    return PluralRule(std::move(root));
+    std::optional<std::vector<Step>> steps = postfix(expression);
+    if (!steps) return std::nullopt;
+    return PluralRule(std::move(*steps));
 }
 
-std::uint64_t PluralRule::form(std::uint64_t count) const { return root_->value(count); }
+std::uint64_t PluralRule::form(std::uint64_t count) const {
+    std::vector<std::uint64_t> values;
+    for (const Step& step : steps_) {
+        if (step.operation == "n" || step.operation == "#") {
+            values.push_back(step.operation == "n" ? count : step.number);
+        } else if (step.operation == "!") {
+            values.back() = values.back() == 0 ? 1 : 0;
+        } else if (step.operation == "?:") {
+            const std::uint64_t no = values.back();
+            values.pop_back();
+            const std::uint64_t yes = values.back();
+            values.pop_back();
+            values.back() = values.back() != 0 ? yes : no;
+        } else {
+            const std::uint64_t y = values.back();
+            values.pop_back();
+            values.back() = applied(step.operation, values.back(), y);
+        }
+    }
+    return values.back();
+}
 
 std::optional<Catalog> Catalog::read(std::string bytes) {
     Catalog catalog;

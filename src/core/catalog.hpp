@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,11 +23,16 @@ public:
     // The form for `count`.
     std::uint64_t form(std::uint64_t count) const;
 
-    struct Node;
+    // One step of the rule in postfix order: n or a number ("#") goes on the stack of values, an
+    // operator takes its operands from its top and puts its result there.
+    struct Step {
+        std::string_view operation;  // "n", "#", "!", "?:", or a binary operator
+        std::uint64_t number = 0;
+    };
 
 private:
-    explicit PluralRule(std::shared_ptr<const Node> root) : root_(std::move(root)) {}
-    std::shared_ptr<const Node> root_;
+    explicit PluralRule(std::vector<Step> steps) : steps_(std::move(steps)) {}
+    std::vector<Step> steps_;
 };
 
 class Catalog {

@@ -11,6 +11,7 @@
 #include "core/console.hpp"
 #include "core/game_state.hpp"
 #include "core/random.hpp"
+#include "core/translation.hpp"
 #include "forest/forest_events.hpp"
 #include "forest/healer.hpp"
 #include "forest/monsters.hpp"
@@ -46,13 +47,13 @@ void run_forest_turn() {
     cap_karma();
     check_level_up();
     print_stats_block();
-    out() << "You stand in the middle of a green forest. Sunlight falls through the\n"
-          << "leaves onto the plants all around you, and here and there you see animals\n"
-          << "moving between the trees.\n"
-          << "1. Look for something to kill\n"
-          << "2. Go to the healer's hut to regain some hp.\n"
-          << "3. Go back to the village.\n"
-          << "Your choice: ";
+    out() << tr("You stand in the middle of a green forest. Sunlight falls through the\n"
+                "leaves onto the plants all around you, and here and there you see animals\n"
+                "moving between the trees.\n")
+          << tr("1. Look for something to kill\n"
+                "2. Go to the healer's hut to regain some hp.\n"
+                "3. Go back to the village.\n")
+          << tr("Your choice: ");
     // Not reset first: an unreadable answer repeats the last choice.
     read_number();
     switch (game.choice) {
@@ -64,7 +65,7 @@ void run_forest_turn() {
             break;
         case 3:
             clear_screen();
-            out() << "You decide you want to go back to the village.\n\n";
+            out() << tr("You decide you want to go back to the village.\n\n");
             game.scene_flag = 0;
             break;
         case hidden_event_choice:
@@ -72,7 +73,7 @@ void run_forest_turn() {
             break;
         default:
             clear_screen();
-            out() << "Not a valid choice.\n\n";
+            out() << tr("Not a valid choice.\n\n");
             break;
     }
 }
@@ -83,7 +84,7 @@ void enter_forest() {
     clear_screen();
     game.choice = 0;
     game.scene_flag = 1;
-    out() << "You decide to go into the forest to look for some action.\n";
+    out() << tr("You decide to go into the forest to look for some action.\n");
     while (game.scene_flag == 1) run_forest_turn();
 }
 

@@ -9,6 +9,7 @@
 #include "core/console.hpp"
 #include "core/game_state.hpp"
 #include "core/random.hpp"
+#include "core/translation.hpp"
 #include "hints/hints.hpp"
 
 namespace kestrune {
@@ -19,9 +20,13 @@ namespace {
 void find_box_of_gold() {
     game.damage = 100;
     for (game.counter = 100; game.counter > 0; --game.counter) game.damage += roll(game.level);
-    out() << "Something special!\n"
-          << "Looking for something to kill you suddenly stumble upon a little box, inside\n"
-          << "it you find " << game.damage << " gold pieces. Happily you take them for yourself.\n\n";
+    out() << tr("Something special!\n")
+          << tr_n(
+                 "Looking for something to kill you suddenly stumble upon a little box, inside\n"
+                 "it you find %1$d gold pieces. Happily you take them for yourself.\n\n",
+                 "Looking for something to kill you suddenly stumble upon a little box, inside\n"
+                 "it you find %1$d gold pieces. Happily you take them for yourself.\n\n",
+                 game.damage, {game.damage});
     game.karma -= 10;
     game.gold += game.damage;
 }
@@ -32,62 +37,63 @@ void meet_gnome() {
     game.forest_event_flag = 1;
     while (game.forest_event_flag == 1) {
         clear_screen();
-        out() << "Something special!\n"
-              << "Something moves in the bushes. You raise your weapon, but out steps a little\n"
-              << "gnome. \"Please spare my life!\" he cries. \"If you let me go, you can have\n"
-              << "my weapon for only 200 gold pieces.\"\n"
-              << "1. Buy his weapon\n"
-              << "2. Kill him and take it\n"
-              << "3. Walk away\n"
-              << "Your choice: ";
+        out() << tr("Something special!\n")
+              << tr("Something moves in the bushes. You raise your weapon, but out steps a little\n"
+                    "gnome. \"Please spare my life!\" he cries. \"If you let me go, you can have\n"
+                    "my weapon for only 200 gold pieces.\"\n")
+              << tr("1. Buy his weapon\n"
+                    "2. Kill him and take it\n"
+                    "3. Walk away\n")
+              << tr("Your choice: ");
         // Cleared first, so that letters count as no answer and do not repeat the event number.
         game.choice = 0;
         read_number();
         clear_screen();
         if (game.choice == 1 && game.gold >= 200) {
-            out() << "You give the gnome the 200 he asked for, and you get his weapon.\n\n";
+            out() << tr("You give the gnome the 200 he asked for, and you get his weapon.\n\n");
             game.attack += 1;
             game.gold -= 200;
             game.karma += 1;
             game.forest_event_flag = 0;
         } else if (game.choice == 1) {
-            out() << "You were gonna buy his weapon, but you don't have enough gold pieces.\n\n";
+            out() << tr("You were gonna buy his weapon, but you don't have enough gold pieces.\n\n");
         } else if (game.choice == 2) {
-            out() << "You feel a little bad about killing an innocent being, but you got yourself\n"
-                  << "a good weapon out of it, so you don't really care.\n";
+            out() << tr(
+                "You feel a little bad about killing an innocent being, but you got yourself\n"
+                "a good weapon out of it, so you don't really care.\n");
             game.attack += 1;
             game.karma -= 25;
             game.forest_event_flag = 0;
         } else if (game.choice == 3) {
-            out() << "You simply walk away.\n\n";
+            out() << tr("You simply walk away.\n\n");
             game.karma += 1;
             game.forest_event_flag = 0;
         } else {
-            out() << "Invalid input.\n\n";
+            out() << tr("Invalid input.\n\n");
         }
     }
 }
 
 void meet_old_man() {
-    out() << "Something special!\n"
-          << "On your way through the forest you meet a tall, very old man with a long\n"
-          << "white beard. He studies you for a while, then says: \"I see great potential\n"
-          << "in you. Let me teach you some more magic.\"\n"
-          << "You train with him for a couple of hours, and when he leaves you feel a\n"
-          << "little better with magic.\n";
+    out() << tr("Something special!\n")
+          << tr("On your way through the forest you meet a tall, very old man with a long\n"
+                "white beard. He studies you for a while, then says: \"I see great potential\n"
+                "in you. Let me teach you some more magic.\"\n"
+                "You train with him for a couple of hours, and when he leaves you feel a\n"
+                "little better with magic.\n");
     game.mp += 1;
     game.max_mp += 1;
 }
 
 void meet_fairy() {
-    out() << "Something special!\n"
-          << "You sneak up behind a monster and raise your weapon to strike, when a fairy\n"
-          << "pops up in front of you. \"Stop! That is no monster, it is a man who was\n"
-          << "turned into one by a spell. He will change back shortly.\"\n"
-          << "After a couple of minutes the monster does turn back into a man. The fairy\n"
-          << "whispers something in his ear, and he thanks you with a potion from his\n"
-          << "backpack. You drink the potion, and as it goes down you feel your skin\n"
-          << "harden.\n";
+    out() << tr("Something special!\n")
+          << tr("You sneak up behind a monster and raise your weapon to strike, when a fairy\n"
+                "pops up in front of you. \"Stop! That is no monster, it is a man who was\n"
+                "turned into one by a spell. He will change back shortly.\"\n"
+                "After a couple of minutes the monster does turn back into a man. The fairy\n"
+                "whispers something in his ear, and he thanks you with a potion from his\n"
+                "backpack. You drink the potion, and as it goes down you feel your skin\n"
+                "harden.\n");
     game.defense += 1;
     game.karma += 5;
     game.hp += 1;
@@ -96,32 +102,34 @@ void meet_fairy() {
 
 // Helping the pub's beggar is repaid once; without that good deed a beggar is a thief.
 void meet_beggar() {
-    out() << "Something special!\n";
+    out() << tr("Something special!\n");
     if (game.beggar_helped == 1) {
-        out() << "On your way through the forest you meet a stout warrior. He stops, looks\n"
-              << "at you and smiles. \"Don't you remember me? I am the old beggar you gave a\n"
-              << "hundred gold pieces in the pub. With your gold I got back on my feet, and\n"
-              << "now I am a wealthy and respected man.\"\n"
-              << "To thank you he gives you a little box, and inside it you find several\n"
-              << "gems.\n"
-              << "You go back to town and sell off the gems for 10000 gold pieces!\n\n";
+        out() << tr(
+            "On your way through the forest you meet a stout warrior. He stops, looks\n"
+            "at you and smiles. \"Don't you remember me? I am the old beggar you gave a\n"
+            "hundred gold pieces in the pub. With your gold I got back on my feet, and\n"
+            "now I am a wealthy and respected man.\"\n"
+            "To thank you he gives you a little box, and inside it you find several\n"
+            "gems.\n"
+            "You go back to town and sell off the gems for 10000 gold pieces!\n\n");
         game.beggar_helped = 0;
         game.gold += 10000;
         game.karma += 1;
         return;
     }
-    out() << "A beggar in rags comes up to you and asks you for a single gold piece.\n"
-          << "As soon as you open your purse he snatches it out of your hands and runs\n"
-          << "off into the dense forest, where you soon lose sight of him. Luckily, not\n"
-          << "all of your gold was in that purse.\n";
+    out() << tr(
+        "A beggar in rags comes up to you and asks you for a single gold piece.\n"
+        "As soon as you open your purse he snatches it out of your hands and runs\n"
+        "off into the dense forest, where you soon lose sight of him. Luckily, not\n"
+        "all of your gold was in that purse.\n");
     game.gold /= 2;
 }
 
 void find_fountain() {
-    out() << "Something special!\n"
-          << "You come to a small clearing with a small fountain in the middle of it.\n"
-          << "You drink from the fountain and fall asleep at once. When you wake up, you\n"
-          << "feel a lot better.\n";
+    out() << tr("Something special!\n")
+          << tr("You come to a small clearing with a small fountain in the middle of it.\n"
+                "You drink from the fountain and fall asleep at once. When you wake up, you\n"
+                "feel a lot better.\n");
     game.max_mp += 1;
     game.mp = game.max_mp;
     game.max_hp += 1;
@@ -129,8 +137,7 @@ void find_fountain() {
 }
 
 void find_note() {
-    out() << "Something special!\n"
-          << "Walking in the forest you find a little note lying on the ground.\n";
+    out() << tr("Something special!\n") << tr("Walking in the forest you find a little note lying on the ground.\n");
     give_hint();
 }
 

@@ -12,6 +12,7 @@
 #include "core/console.hpp"
 #include "core/game_state.hpp"
 #include "core/random.hpp"
+#include "core/translation.hpp"
 
 namespace kestrune {
 
@@ -80,7 +81,8 @@ void print_chicken() {
         R"(       _|   |_)",
         "",
     });
-    out() << " A horribly drawn beast attacks you! It looks more like a chicken.\n\n";
+    // TRANSLATORS: the title under a monster's picture, which starts with a space.
+    out() << tr(" A horribly drawn beast attacks you! It looks more like a chicken.\n\n");
 }
 
 void print_orc() {
@@ -95,7 +97,9 @@ void print_orc() {
         R"(            |___|     |)",
         R"(            /   \)",
     });
-    out() << " An orc with a really badass axe! Holy shit!              \n\n";
+    // TRANSLATORS: the title under a monster's picture, which starts with a space (the spaces at its
+    // end may go).
+    out() << tr(" An orc with a really badass axe! Holy shit!              \n\n");
 }
 
 void print_mosquitoes() {
@@ -110,7 +114,9 @@ void print_mosquitoes() {
         "\t",
         "\t",
     });
-    out() << " Uh... Mosquitoes? Ow, they hurt a bunch! TO ARMS!    \n\n";
+    // TRANSLATORS: the title under a monster's picture, which starts with a space (the spaces at its
+    // end may go).
+    out() << tr(" Uh... Mosquitoes? Ow, they hurt a bunch! TO ARMS!    \n\n");
 }
 
 void print_invisible_mage() {
@@ -120,8 +126,10 @@ void print_invisible_mage() {
         R"(                         (O)     (O))",
     });
     out() << "\n";
-    out() << " An invisible mage attacks you with fireballs!\n"
-          << " (You can only see his eyes.)\n\n";
+    out() << tr(
+        // TRANSLATORS: the title under a monster's picture: each line starts with a space.
+        " An invisible mage attacks you with fireballs!\n"
+        " (You can only see his eyes.)\n\n");
 }
 
 void print_medieval_hackers() {
@@ -132,7 +140,8 @@ void print_medieval_hackers() {
         "      1100000000101100111001111101100001001000001000101111",
     });
     out() << "\n";
-    out() << " You are attacked by medieval hackers! WTF!?\n\n";
+    // TRANSLATORS: the title under a monster's picture, which starts with a space.
+    out() << tr(" You are attacked by medieval hackers! WTF!?\n\n");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // The locale variables, in GNU gettext's order.
 #include "platform/locale_names.hpp"
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <string_view>
 
 namespace kestrune::platform::detail {
@@ -33,7 +35,8 @@ std::vector<std::string> languages_from_environment() {
     const std::string locale = messages_locale();
     if (locale.empty() || is_c_locale(locale)) return {};
     std::vector<std::string> languages;
-    std::string_view list = std::getenv("LANGUAGE") == nullptr ? std::string_view() : std::getenv("LANGUAGE");
+    const std::string languages_variable = variable("LANGUAGE");
+    std::string_view list = languages_variable;
     while (!list.empty()) {
         const std::size_t colon = list.find(':');
         if (colon != 0) languages.emplace_back(list.substr(0, colon));
@@ -44,9 +47,8 @@ std::vector<std::string> languages_from_environment() {
 }
 
 bool environment_names_a_language() {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
-        if (!variable(name).empty()) return true;
-    return false;
+    const auto names = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
+    return std::any_of(names.begin(), names.end(), [](const char* name) { return !variable(name).empty(); });
 }
 
 }  // namespace kestrune::platform::detail

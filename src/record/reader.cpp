@@ -351,11 +351,12 @@ std::variant<RecordingSummary, ReadError> check_recording(RecordingBytes& bytes,
     for (std::optional<Event> event = reader.next(); event; event = reader.next()) {
         if (now_and_then && ++events % 4096 == 0) now_and_then();
         if (record::input_number(*event) != 0) ++inputs;
-        if (const auto* seed = std::get_if<Seed>(&*event); seed && !summary.seed) summary.seed = seed->value;
+        if (const auto* seed = std::get_if<Seed>(&*event); seed != nullptr && !summary.seed) summary.seed = seed->value;
         if (const auto* lock = std::get_if<Lock>(&*event))
             (lock->save_folder ? summary.save_folder_lock : summary.folder_lock) = *lock;
-        if (const auto* file = std::get_if<SaveFile>(&*event); file && !summary.save_file) summary.save_file = *file;
-        if (const auto* failed = std::get_if<OutputFailed>(&*event); failed && !summary.output_failed)
+        if (const auto* file = std::get_if<SaveFile>(&*event); file != nullptr && !summary.save_file)
+            summary.save_file = *file;
+        if (const auto* failed = std::get_if<OutputFailed>(&*event); failed != nullptr && !summary.output_failed)
             summary.output_failed = RecordingSummary::FailedOutput{inputs, *failed};
         summary.complete = std::holds_alternative<End>(*event);
     }

@@ -34,7 +34,8 @@ std::string mo_file(std::vector<std::pair<std::string, std::string>> entries) {
     word(0);
     word(0);
     std::string strings;
-    std::vector<std::pair<std::size_t, std::size_t>> at_original, at_translation;
+    std::vector<std::pair<std::size_t, std::size_t>> at_original;
+    std::vector<std::pair<std::size_t, std::size_t>> at_translation;
     for (const auto& [original, translation] : entries) {
         at_original.emplace_back(original.size(), text + strings.size());
         strings += original + '\0';
@@ -103,15 +104,21 @@ TEST_F(TranslationTest, PluralRulesReadAsGettextWritesThem) {
         {"!(n % 10 == 1 && n % 100 != 11)", {{1, 0}, {11, 1}, {21, 0}}},
         {"(n*2 - 1) / 3 <= 2 || n >= 100", {{1, 1}, {4, 1}, {5, 0}, {100, 1}}},
         {"n % 0", {{5, 0}}},
+        {"n ? n == 1 ? 0 : 1 : 2", {{0, 2}, {1, 0}, {3, 1}}},
+        {"2 + 3 * n - 1 == 8 && !!n", {{0, 0}, {2, 0}, {3, 0}}},
+        {"(2 + 3) * n - 1 == 9", {{2, 1}, {3, 0}}},
+        {"10 - n - 1", {{3, 6}}},
     };
     for (const Case& c : cases) {
         const auto rule = PluralRule::parse(c.rule);
         ASSERT_TRUE(rule) << c.rule;
         for (const auto& [count, form] : c.forms) EXPECT_EQ(rule->form(count), form) << c.rule << " " << count;
     }
-    for (const char* wrong : {"", "n !", "(n", "n ? 1", "x", "n == == 1", "n)"})
+    for (const char* wrong : {"", "n !", "(n", "n ? 1", "x", "n == == 1", "n)", "n : 1", "(n ? 1) : 2", "n n", "1 ! 2"})
         EXPECT_FALSE(PluralRule::parse(wrong)) << wrong;
-    EXPECT_FALSE(PluralRule::parse(std::string(10000, '(') + "n" + std::string(10000, ')'))) << "nesting is bounded";
+    const auto deep = PluralRule::parse(std::string(100000, '(') + "n" + std::string(100000, ')'));
+    ASSERT_TRUE(deep) << "a rule nested deep is read without recursion";
+    EXPECT_EQ(deep->form(7), 7u);
 }
 
 // The catalog may come from the page's server: anything but a whole, sorted catalog is refused.

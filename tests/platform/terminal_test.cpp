@@ -15,6 +15,7 @@
 #include "program/replay.hpp"
 #include "record/reader.hpp"
 #include "support/pseudo_terminal.hpp"
+#include "support/reordering_marks.hpp"
 #include "support/run_binary.hpp"
 
 namespace kestrune::testing {
@@ -288,7 +289,8 @@ TEST(Terminal, AStrangersRecordingCannotDriveTheTerminal) {
     ASSERT_TRUE(shell.read_until("status-0", std::chrono::seconds(20))) << shell.output();
     const std::string& shown = shell.output();
     EXPECT_NE(shown.find("\\e]0;owned\\x07"), std::string::npos) << shown;
-    for (const std::string obeyed : {"\x1b]", "\x1b[?1049h", "\x1b[6n", "\x1b[8m", "\xc2\x9b", "\x07", "\xe2\x80\xae"})
+    for (const std::string& obeyed : std::vector<std::string>{"\x1b]", "\x1b[?1049h", "\x1b[6n", "\x1b[8m", "\xc2\x9b",
+                                                              "\x07", right_to_left_override})
         EXPECT_EQ(shown.find(obeyed), std::string::npos) << obeyed;
     const std::size_t verdict = shown.find("kestrune: the replay matched all");
     ASSERT_NE(verdict, std::string::npos) << shown;

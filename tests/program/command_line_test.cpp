@@ -13,6 +13,7 @@
 
 #include "core/version.hpp"
 #include "support/console_width.hpp"
+#include "support/reordering_marks.hpp"
 #include "support/run_binary.hpp"
 
 namespace kestrune::testing {
@@ -90,7 +91,8 @@ TEST(CommandLineEndToEnd, AnyOtherArgumentIsRefusedInOneLine) {
         {{"\x1b[2J\x07"}, "\\e[2J\\x07"},
         {{"\x1f \x7e\x7f"}, "\\x1f ~\\x7f"},
         {{"\xc2\x9b"
-          "2J\xe2\x80\xae!"},
+          "2J" +
+          right_to_left_override + "!"},
          "\\u009b2J\\u202e!"},
         // Arguments arrive in UTF-8 on every system (on Windows too, where main would get the ANSI
         // code page), and are named in their own script.

@@ -130,7 +130,7 @@ TEST(Replay, TheFirstDepartureNamesItsAnswerAndShowsTheScreen) {
         {"another end", edited(recording, end, "end 1\n"),
          "after answer 4 \"7\":\nthis game has the end, status 0\nwhere the recording has the end, status 1.\n",
          "Press any key to continue"},
-        {"another character saved", edited(recording, "saved \"2\\n2\\n", "saved \"3\\n2\\n"),
+        {"another character saved", edited(recording, R"(saved "2\n2\n)", R"(saved "3\n2\n)"),
          "after answer 4 \"7\":\nthe character saved differs from the recorded one.\n", "7. Save and quit."},
     };
     for (const Case& c : cases) {
@@ -159,7 +159,7 @@ TEST(Replay, ASaveOfAnotherSystemOrVersionReplaysUpToWhereTheyPart) {
     store.put("Kestrune.sav", save);
     const record::Recording recording = terminal_game({"6\n", "7\n", " "}, store);
     const std::string written = *store.get("Kestrune.sav");
-    const auto quoted_lines = [](std::string text) {
+    const auto quoted_lines = [](const std::string& text) {
         std::string quoted;
         for (const char c : text) quoted += c == '\n' ? std::string("\\n") : c == '\r' ? "\\r" : std::string(1, c);
         return quoted;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include "support/reordering_marks.hpp"
 
 namespace kestrune::testing {
 namespace {
@@ -33,9 +34,7 @@ TEST(Quoting, TextStaysReadableAndEveryOtherByteIsEscaped) {
         {"\xc2\x9b"
          "2J \xc2\x80\xc2\x9f\xc2\xa0",
          "\"\\xc2\\x9b2J \\xc2\\x80\\xc2\\x9f\xc2\xa0\""},
-        {"a\xe2\x80\xae"
-         "b",
-         R"("a\xe2\x80\xaeb")"},
+        {"a" + right_to_left_override + "b", R"("a\xe2\x80\xaeb")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written);

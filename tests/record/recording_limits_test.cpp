@@ -45,8 +45,9 @@ public:
             const std::uint64_t at = offset + count;
             const std::string& from = at < header.size() ? header : line_;
             const std::size_t start = at < header.size() ? at : (at - header.size()) % line_.size();
-            const std::size_t piece = std::min<std::uint64_t>({from.size() - start, size - count, size_ - at});
-            std::memcpy(buffer + count, from.data() + start, piece);
+            const auto piece =
+                static_cast<std::size_t>(std::min<std::uint64_t>({from.size() - start, size - count, size_ - at}));
+            std::copy_n(from.data() + start, piece, buffer + count);
             count += piece;
         }
         return count;

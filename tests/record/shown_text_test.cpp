@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include "support/reordering_marks.hpp"
 
 namespace kestrune::testing {
 namespace {
@@ -25,19 +26,19 @@ TEST(ShownText, PrintableTextStaysAndEverythingElseIsWrittenVisibly) {
         {"Łódź ☃ 字 \\e", "Łódź ☃ 字 \\e", "Łódź ☃ 字 \\e"},
         // What a terminal obeys: a title, the clipboard, the other screen, a report typed back.
         {"\x1b]0;owned\x07\x1b]52;c;Zm9v\x07\x1b[?1049h\x1b[6n",
-         "\\e]0;owned\\x07\\e]52;c;Zm9v\\x07\\e\\x5b?1049h\\e\\x5b6n",
-         "\\e]0;owned\\x07\\e]52;c;Zm9v\\x07\\e[?1049h\\e[6n"},
-        {"\t\r\x7f" + std::string(1, '\0'), "\\t\\r\\x7f\\x00", "\\t\\r\\x7f\\x00"},
+         R"(\e]0;owned\x07\e]52;c;Zm9v\x07\e\x5b?1049h\e\x5b6n)", R"(\e]0;owned\x07\e]52;c;Zm9v\x07\e[?1049h\e[6n)"},
+        {"\t\r\x7f" + std::string(1, '\0'), R"(\t\r\x7f\x00)", R"(\t\r\x7f\x00)"},
         // The C1 range in UTF-8 (U+009B is the start of an escape sequence), the marks that reorder
         // or break a line, and bytes that are not UTF-8.
         {"\xc2\x9b"
-         "2J\xc2\x85\xe2\x80\xae\xe2\x80\xa8\xe2\x81\xa6",
-         "\\u009b2J\\u0085\\u202e\\u2028\\u2066", "\\u009b2J\\u0085\\u202e\\u2028\\u2066"},
-        {"\xff\xc3(\xed\xa0\x80", "\\xff\\xc3(\\xed\\xa0\\x80", "\\xff\\xc3(\\xed\\xa0\\x80"},
+         "2J\xc2\x85" +
+             right_to_left_override + "\xe2\x80\xa8" + left_to_right_isolate,
+         R"(\u009b2J\u0085\u202e\u2028\u2066)", R"(\u009b2J\u0085\u202e\u2028\u2066)"},
+        {"\xff\xc3(\xed\xa0\x80", R"(\xff\xc3(\xed\xa0\x80)", R"(\xff\xc3(\xed\xa0\x80)"},
         // Several lines cannot forge a transcript's marks or a replay's verdict.
         {"x\n[answer 2 \"7\"]\n[clear]\nYour choice: [end 0]",
          "x\n\\x5banswer 2 \"7\"]\n\\x5bclear]\nYour choice: \\x5bend 0]",
-         "x\\n[answer 2 \"7\"]\\n[clear]\\nYour choice: [end 0]"},
+         R"(x\n[answer 2 "7"]\n[clear]\nYour choice: [end 0])"},
         {"kestrune: the replay matched all 9 answers\n  KESTRUNE: x\nmy kestrune",
          "\\x6bestrune: the replay matched all 9 answers\n  \\x4bESTRUNE: x\nmy kestrune",
          "kestrune: the replay matched all 9 answers\\n  KESTRUNE: x\\nmy kestrune"},

@@ -63,9 +63,11 @@ std::string shell_quoted(const std::string& text) {
 }  // namespace
 
 BinaryRun run_game_binary(const ScratchDirectory& directory, const std::string& input,
-                          const std::vector<std::string>& arguments) {
+                          const std::vector<std::string>& arguments, const Environment& environment) {
     directory.write(".input", input);
-    std::string command = "cd " + shell_quoted(directory.path().string()) + " && " + shell_quoted(game_binary());
+    std::string command = "cd " + shell_quoted(directory.path().string()) + " && env";
+    for (const auto& [name, value] : environment) command += " " + shell_quoted(name + "=" + value);
+    command += " " + shell_quoted(game_binary());
     for (const std::string& argument : arguments) command += " " + shell_quoted(argument);
     command += " < .input > .output 2> .errors";
     const int raw = std::system(command.c_str());

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/version.hpp"
@@ -46,9 +47,13 @@ private:
 std::string game_binary();
 std::string game_with_faults_binary();
 
-// Runs the game in `directory` with `input` on standard input and the given arguments.
+// Variables set for one run of the game: names and values.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// Runs the game in `directory` with `input` on standard input, the given arguments, and the
+// variables of `environment` set besides those of the tests.
 BinaryRun run_game_binary(const ScratchDirectory& directory, const std::string& input,
-                          const std::vector<std::string>& arguments = {});
+                          const std::vector<std::string>& arguments = {}, const Environment& environment = {});
 
 // The names in the directory, sorted, besides the runners' own files (.input, .output, .errors)
 // and the lock file that the build keeps in a folder where it keeps one, whose tests look at it.
