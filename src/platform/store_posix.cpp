@@ -14,14 +14,21 @@ namespace kestrune::platform {
 
 namespace {
 
+// Marks a text for the catalog and gives it in English, the key of its translation: the store
+// lies below the game's catalog, so the game translates the advice where it shows it.
+constexpr const char* tr(const char* english) { return english; }
+
 class PosixStore final : public detail::PosixFileStore {
 public:
     SaveLocks lock(const SaveLocation& save) override { return locks_.lock(save); }
     void unlock() override { locks_.unlock(); }
 
     std::string failed_save_advice() const override {
-        return "Your character is still in play: free some space or fix the folder,\n"
-               "then choose 7 again.\n";
+        return tr(
+            // TRANSLATORS: shown under the reason a save failed; 7 is the village's "Save and
+            // quit".
+            "Your character is still in play: free some space or fix the folder,\n"
+            "then choose 7 again.\n");
     }
 
 protected:

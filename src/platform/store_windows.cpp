@@ -14,6 +14,10 @@ namespace kestrune::platform {
 
 namespace {
 
+// Marks a text for the catalog and gives it in English, the key of its translation: the store
+// lies below the game's catalog, so the game translates the advice where it shows it.
+constexpr const char* tr(const char* english) { return english; }
+
 class WindowsStore final : public SaveStore {
 public:
     // A save that a link leads elsewhere would need a lock file in that folder, which a synced
@@ -44,8 +48,11 @@ public:
     }
 
     std::string failed_save_advice() const override {
-        return "Your character is still in play: free some space or fix the folder,\n"
-               "then choose 7 again.\n";
+        return tr(
+            // TRANSLATORS: shown under the reason a save failed; 7 is the village's "Save and
+            // quit".
+            "Your character is still in play: free some space or fix the folder,\n"
+            "then choose 7 again.\n");
     }
 
 private:
