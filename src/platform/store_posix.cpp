@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/english.hpp"
 #include "platform/posix_file_store.hpp"
 #include "platform/posix_locks.hpp"
 #include "platform/system_calls.hpp"
@@ -14,17 +15,13 @@ namespace kestrune::platform {
 
 namespace {
 
-// Marks a text for the catalog and gives it in English, the key of its translation: the store
-// lies below the game's catalog, so the game translates the advice where it shows it.
-constexpr const char* tr(const char* english) { return english; }
-
 class PosixStore final : public detail::PosixFileStore {
 public:
     SaveLocks lock(const SaveLocation& save) override { return locks_.lock(save); }
     void unlock() override { locks_.unlock(); }
 
     std::string failed_save_advice() const override {
-        return tr(
+        return english(
             // TRANSLATORS: shown under the reason a save failed; 7 is the village's "Save and
             // quit".
             "Your character is still in play: free some space or fix the folder,\n"

@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 
+#include "platform/english.hpp"
 #include "platform/posix_file_store.hpp"
 #include "platform/system_calls.hpp"
 #include "platform/system_extras.hpp"
@@ -86,10 +87,6 @@ SystemCalls system_calls = {open_at,
 
 namespace {
 
-// Marks a text for the catalog and gives it in English, the key of its translation: the store
-// lies below the game's catalog, so the game translates the advice where it shows it.
-constexpr const char* tr(const char* english) { return english; }
-
 class WebStore final : public detail::PosixFileStore {
 public:
     // One game per browser profile: the page takes the lock before it starts a game, and keeps it
@@ -111,14 +108,14 @@ public:
     // not read the storage when the page was opened; only a reload tries that again.
     std::string failed_save_advice() const override {
         if (storage_unreadable_since_start() != 0) {
-            return tr(
+            return english(
                 // TRANSLATORS: shown under the reason a save failed; "Download save" and "Load
                 // save" are the page's buttons.
                 "Your character is still in play. Use Download save to keep it as a file;\n"
                 "this page can save in the browser again only after a reload, and Load save\n"
                 "then brings the file back.\n");
         }
-        return tr(
+        return english(
             // TRANSLATORS: shown under the reason a save failed; "Download save" is the page's
             // button, 7 the village's "Save and quit".
             "Your character is still in play. Use Download save to keep it as a file, or\n"

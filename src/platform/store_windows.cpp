@@ -4,6 +4,7 @@
 // call through the wide-character table (windows_calls.hpp).
 #include <string>
 
+#include "platform/english.hpp"
 #include "platform/file_names.hpp"
 #include "platform/save_store.hpp"
 #include "platform/windows_files.hpp"
@@ -13,10 +14,6 @@
 namespace kestrune::platform {
 
 namespace {
-
-// Marks a text for the catalog and gives it in English, the key of its translation: the store
-// lies below the game's catalog, so the game translates the advice where it shows it.
-constexpr const char* tr(const char* english) { return english; }
 
 class WindowsStore final : public SaveStore {
 public:
@@ -48,7 +45,7 @@ public:
     }
 
     std::string failed_save_advice() const override {
-        return tr(
+        return english(
             // TRANSLATORS: shown under the reason a save failed; 7 is the village's "Save and
             // quit".
             "Your character is still in play: free some space or fix the folder,\n"
