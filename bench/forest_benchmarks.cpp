@@ -13,7 +13,7 @@
 #include "core/random.hpp"
 #include "forest/forest.hpp"
 #include "forest/monsters.hpp"
-#include "platform/scripted_console.hpp"
+#include "platform/no_system/scripted_console.hpp"
 #include "session.hpp"
 
 namespace kestrune::bench {

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/scripted_console.hpp"
+#include "platform/no_system/scripted_console.hpp"
 
 namespace kestrune::bench {
 

@@ -15,7 +15,7 @@
 #include "core/save_file.hpp"
 #include "core/testing.hpp"
 #include "fuzz_support.hpp"
-#include "platform/scripted_console.hpp"
+#include "platform/no_system/scripted_console.hpp"
 #include "program/game.hpp"
 
 namespace kestrune::fuzzing {

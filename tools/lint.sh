@@ -18,7 +18,7 @@ clang-format --dry-run --Werror $(git ls-files '*.cpp' '*.hpp') || {
 
 (cd tools/lint && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 tools/lint/node_modules/.bin/eslint --config tools/lint/eslint.config.js --max-warnings 0 \
-    web src/platform/platform_web.js tests/web bench || status=1
+    web src/platform/browser/platform_web.js tests/web bench || status=1
 
 [ "$status" -eq 0 ] && echo "clang-format and ESLint: no findings"
 exit "$status"

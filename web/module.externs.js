@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // For the closure compiler, which shortens the names inside the game's module (kestrune.js): the
 // names that the module shares with the page and the browser tests, which it must keep.
-// src/platform/platform_web.js says what each one is.
+// src/platform/browser/platform_web.js says what each one is.
 /** @externs */
 
 /** @const */

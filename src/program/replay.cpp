@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/translation.hpp"
-#include "platform/scripted_console.hpp"
+#include "platform/no_system/scripted_console.hpp"
 #include "program/game.hpp"
 #include "program/languages.hpp"
 #include "record/quoting.hpp"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/memory_store.hpp"
+#include "platform/no_system/memory_store.hpp"
 #include "record/events.hpp"
 #include "record/reader.hpp"
 

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # The include rule refuses what it must: each case is a one-line file in a scratch tree (SCRATCH),
-# checked as if it were part of src/, and must be refused with the message given; the last case is
-# allowed and must pass.
+# checked as if it were part of src/, and must be refused with the message given; a case with no
+# message is allowed and must pass.
 include(${CMAKE_CURRENT_LIST_DIR}/include_rules.cmake)
 set(cases
   "core/upward.cpp|combat/duel.hpp|core does not build on combat"
@@ -9,10 +9,13 @@ set(cases
   "hints/upward.cpp|forest/forest.hpp|hints does not build on forest"
   "platform/upward.hpp|core/console.hpp|platform does not build on core"
   "village/upward.cpp|program/game.hpp|village does not build on program"
-  "core/internal.cpp|platform/posix_files.hpp|which platform keeps to itself"
+  "core/internal.cpp|platform/posix/posix_files.hpp|which platform keeps to itself"
   "program/internal.cpp|core/random_source.hpp|which core keeps to itself"
   "forest/hook.cpp|core/testing.hpp|a test library's, into the game"
-  "platform/store.cpp|platform/testing.hpp|a test library's, into the game"
+  "platform/store.cpp|platform/testing/testing.hpp|a test library's, into the game"
+  "platform/windows/sideways.cpp|platform/posix/system_calls.hpp|windows room does not build on its posix room"
+  "platform/store.cpp|platform/browser/store_web.hpp|room does not build on its browser room"
+  "platform/browser/allowed.cpp|platform/posix/posix_file_store.hpp|"
   "core/unknown.cpp|support/game_test.hpp|no header of the game's folders"
   "forest/allowed.cpp|hints/hints.hpp|")
 file(REMOVE_RECURSE ${SCRATCH})

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/memory_store.hpp"
+#include "platform/no_system/memory_store.hpp"
 #include "store_under_test.hpp"
 
 namespace kestrune::testing {

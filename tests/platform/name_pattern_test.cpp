@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The patterns that planned failures name files by, on every system: "*" and "?".
-#include "platform/name_pattern.hpp"
+#include "platform/testing/name_pattern.hpp"
 
 #include <gtest/gtest.h>
 

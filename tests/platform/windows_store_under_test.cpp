@@ -12,8 +12,8 @@
 #include <stdexcept>
 
 #include "platform/save_store.hpp"
-#include "platform/testing.hpp"
-#include "platform/windows_files.hpp"
+#include "platform/testing/testing.hpp"
+#include "platform/windows/windows_files.hpp"
 #include "store_under_test.hpp"
 
 namespace kestrune::testing {

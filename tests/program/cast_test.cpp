@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_store.hpp"
-#include "platform/scripted_console.hpp"
+#include "platform/no_system/memory_store.hpp"
+#include "platform/no_system/scripted_console.hpp"
 #include "program/replay.hpp"
 #include "program/replay_views.hpp"
 #include "record/limits.hpp"

@@ -8,8 +8,8 @@
 #include <string>
 #include <variant>
 
-#include "platform/memory_store.hpp"
-#include "platform/scripted_console.hpp"
+#include "platform/no_system/memory_store.hpp"
+#include "platform/no_system/scripted_console.hpp"
 #include "program/recordings.hpp"
 #include "program/replay.hpp"
 #include "record/limits.hpp"

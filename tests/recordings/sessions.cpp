@@ -18,7 +18,7 @@
 #include "core/game_state.hpp"
 #include "core/saved_fields.hpp"
 #include "core/version.hpp"
-#include "platform/memory_store.hpp"
+#include "platform/no_system/memory_store.hpp"
 #include "player.hpp"
 #include "program/game.hpp"
 #include "record/recorder.hpp"

@@ -14,7 +14,7 @@
 #include "core/game_state.hpp"
 #include "core/random.hpp"
 #include "core/testing.hpp"
-#include "platform/scripted_console.hpp"
+#include "platform/no_system/scripted_console.hpp"
 #include "support/run_binary.hpp"
 
 namespace kestrune::testing {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_store.hpp"
-#include "platform/scripted_console.hpp"
+#include "platform/no_system/memory_store.hpp"
+#include "platform/no_system/scripted_console.hpp"
 #include "record/events.hpp"
 #include "record/recorder.hpp"
 

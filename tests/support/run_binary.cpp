@@ -10,7 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/testing.hpp"
+#include "platform/testing/testing.hpp"
 
 namespace kestrune::testing {
 

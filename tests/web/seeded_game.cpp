@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/scripted_console.hpp"
+#include "platform/no_system/scripted_console.hpp"
 #include "program/game.hpp"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // ESLint for Kestrune's JavaScript, run by tools/lint.sh from the repository's top folder: the
-// page (web/), the browser's platform half (src/platform/platform_web.js), the browser tests and
+// page (web/), the browser's platform half (src/platform/browser/platform_web.js), the browser tests and
 // the measuring script of the browser version.
 import js from '@eslint/js';
 import globals from 'globals';
@@ -11,11 +11,11 @@ const unusedVariables = { caughtErrors: 'none' };
 export default [
   { ignores: ['**/node_modules/**', 'build/**'] },
   {
-    files: ['web/**/*.js', 'src/platform/platform_web.js', 'tests/web/**/*.js', 'bench/**/*.js'],
+    files: ['web/**/*.js', 'src/platform/browser/platform_web.js', 'tests/web/**/*.js', 'bench/**/*.js'],
     ...js.configs.recommended,
   },
   {
-    files: ['web/**/*.js', 'src/platform/platform_web.js', 'tests/web/**/*.js', 'bench/**/*.js'],
+    files: ['web/**/*.js', 'src/platform/browser/platform_web.js', 'tests/web/**/*.js', 'bench/**/*.js'],
     rules: { 'no-unused-vars': ['error', unusedVariables] },
   },
   {
@@ -25,7 +25,7 @@ export default [
   {
     // Emscripten pastes this file into the game's module (--pre-js): a script whose globals are
     // the module's own and Emscripten's runtime.
-    files: ['src/platform/platform_web.js'],
+    files: ['src/platform/browser/platform_web.js'],
     languageOptions: {
       sourceType: 'script',
       globals: {
