@@ -6,7 +6,7 @@
 #include "combat/duel.hpp"
 #include "combat/level_up.hpp"
 #include "combat/monster_battle.hpp"
-#include "core/console.hpp"
+#include "core/dialogue.hpp"
 #include "core/game_state.hpp"
 #include "core/random.hpp"
 #include "session.hpp"

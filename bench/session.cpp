@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/console.hpp"
+#include "core/dialogue.hpp"
 
 namespace kestrune::bench {
 

@@ -13,7 +13,7 @@
 
 #include "core/random.hpp"
 #include "core/save_file.hpp"
-#include "core/testing.hpp"
+#include "core/scripted_draws.hpp"
 #include "fuzz_support.hpp"
 #include "platform/no_system/scripted_console.hpp"
 #include "program/game.hpp"

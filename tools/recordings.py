@@ -42,7 +42,7 @@ REACHED = RECORDINGS / "reached.txt"
 RULE_FOLDERS = ["combat", "forest", "village", "arena", "hints", "core"]
 ALSO_CHOSEN_FOR = ["program/game.cpp"]
 # Test-only code among the rules' files.
-NOT_RULES = ["core/testing.cpp", "core/utf8_text.cpp"]
+NOT_RULES = ["core/scripted_draws.cpp", "core/utf8_text.cpp"]
 # Sessions kept whatever they reach: what they catch is not a line of their own (the output
 # check before the save).
 ALWAYS_KEPT = ["output-fails-before-save-1"]

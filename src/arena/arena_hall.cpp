@@ -9,7 +9,7 @@
 #include "arena/champions.hpp"
 #include "arena/rules_board.hpp"
 #include "combat/monster_battle.hpp"
-#include "core/console.hpp"
+#include "core/dialogue.hpp"
 #include "core/game_state.hpp"
 #include "core/random.hpp"
 #include "core/translation.hpp"

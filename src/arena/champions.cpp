@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "combat/duel.hpp"
-#include "core/console.hpp"
+#include "core/dialogue.hpp"
 #include "core/game_state.hpp"
 #include "core/translation.hpp"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/console.hpp"
+#include "core/dialogue.hpp"
 #include "core/translation.hpp"
 #include "core/utf8_text.hpp"
 

@@ -12,7 +12,7 @@
 #include "combat/level_up.hpp"
 #include "combat/regeneration.hpp"
 #include "combat/spells.hpp"
-#include "core/console.hpp"
+#include "core/dialogue.hpp"
 #include "core/game_state.hpp"
 #include "core/random.hpp"
 #include "core/translation.hpp"

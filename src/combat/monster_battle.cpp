@@ -10,7 +10,7 @@
 #include "combat/fight_turn.hpp"
 #include "combat/regeneration.hpp"
 #include "combat/spells.hpp"
-#include "core/console.hpp"
+#include "core/dialogue.hpp"
 #include "core/game_state.hpp"
 #include "core/random.hpp"
 #include "core/translation.hpp"

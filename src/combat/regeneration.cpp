@@ -4,7 +4,7 @@
 // Negative karma can make a counter fall; a full stat leaves its counter alone.
 #include "combat/regeneration.hpp"
 
-#include "core/console.hpp"
+#include "core/dialogue.hpp"
 #include "core/game_state.hpp"
 #include "core/translation.hpp"
 

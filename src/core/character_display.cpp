@@ -2,7 +2,7 @@
 // The character as the stats screen and the forest show it.
 #include "core/character_display.hpp"
 
-#include "core/console.hpp"
+#include "core/dialogue.hpp"
 #include "core/game_state.hpp"
 #include "core/translation.hpp"
 

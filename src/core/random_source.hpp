@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Where the generator values come from, for the test library (core/testing.hpp), which may stand
+// Where the generator values come from, for the test library (core/scripted_draws.hpp), which may stand
 // in for the engine. The game itself never changes it.
 #pragma once
 

@@ -8,7 +8,7 @@
 #include "combat/level_up.hpp"
 #include "combat/monster_battle.hpp"
 #include "core/character_display.hpp"
-#include "core/console.hpp"
+#include "core/dialogue.hpp"
 #include "core/game_state.hpp"
 #include "core/random.hpp"
 #include "core/translation.hpp"

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-#include "core/console.hpp"
+#include "core/dialogue.hpp"
 #include "core/game_state.hpp"
 #include "core/random.hpp"
 #include "core/translation.hpp"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/console.hpp"
+#include "core/dialogue.hpp"
 #include "core/game_state.hpp"
 #include "core/translation.hpp"
 

@@ -9,7 +9,7 @@
 #include "platform/languages.hpp"
 #include "program/command_line.hpp"
 #include "program/game.hpp"
-#include "program/languages.hpp"
+#include "program/game_language.hpp"
 
 int main(int argc, char* argv[]) {
     // In UTF-8 on every system, so that a file name in any script reaches the game whole.

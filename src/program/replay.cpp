@@ -9,7 +9,7 @@
 #include "core/translation.hpp"
 #include "platform/no_system/scripted_console.hpp"
 #include "program/game.hpp"
-#include "program/languages.hpp"
+#include "program/game_language.hpp"
 #include "record/quoting.hpp"
 #include "record/reader.hpp"
 #include "record/recording_console.hpp"

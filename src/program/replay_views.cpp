@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-#include "core/console.hpp"
+#include "core/dialogue.hpp"
 #include "record/quoting.hpp"
 #include "record/writer.hpp"
 

@@ -2,7 +2,7 @@
 // Screens made alike, and their digests.
 #include "record/screens.hpp"
 
-#include "core/console.hpp"
+#include "core/dialogue.hpp"
 
 namespace kestrune::record {
 

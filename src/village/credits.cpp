@@ -2,7 +2,7 @@
 // The credits, shown from the village menu, when the game ends and when a character is reset.
 #include "village/credits.hpp"
 
-#include "core/console.hpp"
+#include "core/dialogue.hpp"
 #include "core/translation.hpp"
 
 namespace kestrune {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/console.hpp"
+#include "core/dialogue.hpp"
 #include "core/game_state.hpp"
 #include "core/translation.hpp"
 #include "village/pub_events.hpp"

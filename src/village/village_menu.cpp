@@ -7,7 +7,7 @@
 
 #include "arena/arena_hall.hpp"
 #include "core/character_display.hpp"
-#include "core/console.hpp"
+#include "core/dialogue.hpp"
 #include "core/game_state.hpp"
 #include "core/translation.hpp"
 #include "forest/forest.hpp"

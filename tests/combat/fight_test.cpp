@@ -3,7 +3,7 @@
 
 #include "arena/champions.hpp"
 #include "combat/duel.hpp"
-#include "core/console.hpp"
+#include "core/dialogue.hpp"
 #include "core/random.hpp"
 
 namespace kestrune::testing {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/console.hpp"
+#include "core/dialogue.hpp"
 #include "support/game_test.hpp"
 
 namespace kestrune::testing {

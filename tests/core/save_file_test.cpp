@@ -13,7 +13,7 @@
 #include "core/save_file.hpp"
 #include "core/saved_fields.hpp"
 #include "platform/save_store.hpp"
-#include "platform/testing/testing.hpp"
+#include "platform/testing/planted_failures.hpp"
 #include "program/game.hpp"
 #include "support/game_test.hpp"
 #include "support/run_binary.hpp"

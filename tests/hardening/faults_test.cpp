@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/save_file.hpp"
-#include "platform/testing/testing.hpp"
+#include "platform/testing/planted_failures.hpp"
 #include "program/game.hpp"
 #include "support/game_test.hpp"
 #include "support/run_binary.hpp"

@@ -19,7 +19,7 @@
 
 #include "core/game_state.hpp"
 #include "core/save_file.hpp"
-#include "platform/testing/testing.hpp"
+#include "platform/testing/planted_failures.hpp"
 #include "saves.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/run_binary.hpp"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/testing.hpp"
+#include "platform/testing/planted_failures.hpp"
 #include "saves.hpp"
 #include "support/other_user.hpp"
 #include "support/run_binary.hpp"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/testing.hpp"
+#include "platform/testing/planted_failures.hpp"
 #include "saves.hpp"
 #include "support/other_user.hpp"
 #include "support/pseudo_terminal.hpp"

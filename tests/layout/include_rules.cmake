@@ -2,8 +2,8 @@
 # The rule every #include of src/ keeps, given the layers file (LAYERS) that the build wrote from
 # the libraries' links: a file of folder F includes "<G>/<name>.hpp" only when G is F or a folder
 # that F's library links, directly or not; another folder's internal header never; and a test
-# library's header (testing.hpp) only from that library's own files (testing*.cpp, testing*.hpp, or
-# a testing/ room). Within the platform, a system's room builds on no other system's room: the
+# library's header (core/scripted_draws.hpp, platform/testing/) only from the test libraries' own
+# files. Within the platform, a system's room builds on no other system's room: the
 # browser's store reuses the POSIX one, the test seams fail the calls of the POSIX and Windows
 # rooms, and every room may use no_system/, which needs no system.
 cmake_policy(VERSION 3.22)
@@ -18,7 +18,6 @@ function(kestrune_include_problems sources file out)
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
     string(REGEX MATCH "^[^/]+" other "${header}")
-    get_filename_component(base "${header}" NAME)
     string(REGEX REPLACE "^[^/]+/(.*)$" "\\1" name "${header}")
     set(room "")
     set(from_room "shared")
@@ -34,7 +33,7 @@ function(kestrune_include_problems sources file out)
       list(APPEND problems "${file} includes ${header}: ${folder} does not build on ${other}")
     elseif(NOT other STREQUAL folder AND name IN_LIST internal_${other})
       list(APPEND problems "${file} includes ${header}, which ${other} keeps to itself")
-    elseif(base STREQUAL "testing.hpp" AND NOT file MATCHES "^${other}/testing([^/]*|/.*)$")
+    elseif(header IN_LIST testing_files AND NOT file IN_LIST testing_files)
       list(APPEND problems "${file} includes ${header}, a test library's, into the game")
     elseif(folder STREQUAL "platform" AND room AND NOT room STREQUAL from_room AND NOT room STREQUAL "no_system"
            AND NOT "${from_room}>${room}" IN_LIST kestrune_room_links)

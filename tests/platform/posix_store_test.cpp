@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/save_store.hpp"
-#include "platform/testing/testing.hpp"
+#include "platform/testing/planted_failures.hpp"
 #include "support/run_binary.hpp"
 
 namespace kestrune::testing {

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/save_store.hpp"
-#include "platform/testing/testing.hpp"
+#include "platform/testing/planted_failures.hpp"
 #include "store_under_test.hpp"
 #include "support/run_binary.hpp"
 

@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 #include "platform/save_store.hpp"
-#include "platform/testing/testing.hpp"
+#include "platform/testing/planted_failures.hpp"
 #include "platform/windows/windows_files.hpp"
 #include "store_under_test.hpp"
 

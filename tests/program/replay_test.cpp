@@ -11,7 +11,7 @@
 #include <variant>
 
 #include "core/saved_fields.hpp"
-#include "program/languages.hpp"
+#include "program/game_language.hpp"
 #include "program/replay_views.hpp"
 #include "record/reader.hpp"
 #include "record/writer.hpp"

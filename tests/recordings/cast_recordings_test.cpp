@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/console.hpp"
+#include "core/dialogue.hpp"
 #include "recordings/recorded_files.hpp"
 #include "support/asciicast.hpp"
 #include "support/run_binary.hpp"

@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "core/console.hpp"
+#include "core/dialogue.hpp"
 #include "core/game_state.hpp"
 #include "core/random.hpp"
-#include "core/testing.hpp"
+#include "core/scripted_draws.hpp"
 #include "platform/no_system/scripted_console.hpp"
 #include "support/run_binary.hpp"
 

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/testing/testing.hpp"
+#include "platform/testing/planted_failures.hpp"
 
 namespace kestrune::testing {
 

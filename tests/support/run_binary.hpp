@@ -43,7 +43,7 @@ private:
 };
 
 // The path of the built executable, and of the same game built with the test seams, which plans
-// the failures that KESTRUNE_FAULTS and KESTRUNE_TEMPORARY_LETTERS ask for (platform/testing.hpp).
+// the failures that KESTRUNE_FAULTS and KESTRUNE_TEMPORARY_LETTERS ask for (platform/testing/planted_failures.hpp).
 std::string game_binary();
 std::string game_with_faults_binary();
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Runs of the Windows game under wine for its tests: in a folder below the scratch folder, and
-// with failures planned by the names of the Windows calls (platform/testing.hpp).
+// with failures planned by the names of the Windows calls (platform/testing/planted_failures.hpp).
 #pragma once
 
 #include <chrono>

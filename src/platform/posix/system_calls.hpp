@@ -2,7 +2,7 @@
 // The system calls that the save's files, the folder locks and standard output make on POSIX, in
 // one table, as SQLite's OS layer keeps its own: the game always runs the real calls, and a test
 // build may swap an entry to make a call fail as a disk or a file system would
-// (platform/testing.hpp). File calls name a file by an open folder and a name in it. The entries
+// (platform/testing/planted_failures.hpp). File calls name a file by an open folder and a name in it. The entries
 // that only Linux has come from linux_calls.cpp, or from portable_calls.cpp, which answers
 // ENOTSUP where the system has no such call (system_extras.hpp). Included only by the platform files.
 #pragma once

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/testing/testing.hpp"
+#include "platform/testing/planted_failures.hpp"
 
 namespace kestrune::platform::testing::detail {
 

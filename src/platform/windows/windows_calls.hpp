@@ -2,7 +2,7 @@
 // The system calls that the save's files and the folder's lock make on Windows, in one table as
 // on POSIX (system_calls.hpp): the game always runs the real calls, and a test build may swap an
 // entry to make a call fail as a disk, a file system or another program would
-// (platform/testing.hpp). Paths are wide: the game's UTF-8 converted at the call.
+// (platform/testing/planted_failures.hpp). Paths are wide: the game's UTF-8 converted at the call.
 // Included only by the platform files.
 #pragma once
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The console helpers. Output stays with the console until the game must wait for the player, so
-// a piped script of answers runs without a system call per prompt.
-#include "core/console.hpp"
+// The game's dialogue with the player on the attached console. Output stays with the console until the game must wait
+// for the player, so a piped script of answers runs without a system call per prompt.
+#include "core/dialogue.hpp"
 
 #include <array>
 #include <charconv>
@@ -35,7 +35,8 @@ private:
     std::array<char, 4096> buffer_;  // only what the console filled is ever looked at
 };
 
-struct Console {
+// The dialogue as it stands: the console attached, its two directions, and how it clears and pauses.
+struct Dialogue {
     platform::Console* device = nullptr;
     ConsoleOutput out;
     ConsoleInput in;
@@ -43,7 +44,7 @@ struct Console {
     bool pauses_wait_for_key = false;  // a real keyboard: a pause waits for one key press
 };
 
-Console console;
+Dialogue dialogue;
 
 }  // namespace
 
@@ -70,23 +71,23 @@ void ConsoleOutput::attach(platform::Console& device) {
 }
 
 void attach_console(platform::Console& device) {
-    console.device = &device;
-    console.out.attach(device);
-    console.in.attach(device);
+    dialogue.device = &device;
+    dialogue.out.attach(device);
+    dialogue.in.attach(device);
     const platform::ConsoleBehaviour behaviour = device.behaviour();
-    console.clears_with_escapes = behaviour.clears_with_escapes();
-    console.pauses_wait_for_key = behaviour.pauses_wait_for_key();
+    dialogue.clears_with_escapes = behaviour.clears_with_escapes();
+    dialogue.pauses_wait_for_key = behaviour.pauses_wait_for_key();
 }
 
-ConsoleOutput& out() { return console.out; }
+ConsoleOutput& out() { return dialogue.out; }
 
-void clear_screen() { out() << (console.clears_with_escapes ? clear_sequence : std::string_view("\f")); }
+void clear_screen() { out() << (dialogue.clears_with_escapes ? clear_sequence : std::string_view("\f")); }
 
 void pause() {
     out() << tr("Press any key to continue . . . ");
-    if (console.pauses_wait_for_key) {
+    if (dialogue.pauses_wait_for_key) {
         show_output();
-        if (!console.device->wait_for_key()) throw InputEnded{};
+        if (!dialogue.device->wait_for_key()) throw InputEnded{};
     }
     out() << "\n";
 }
@@ -96,9 +97,9 @@ void show_output() {
 }
 
 void read_number(std::int32_t& field) {
-    const bool answered = read_answer(console.in, field);
+    const bool answered = read_answer(dialogue.in, field);
     // Output that failed, now or earlier, ends the read without waiting: nothing more is asked.
-    if (!console.out) throw OutputFailed{};
+    if (!dialogue.out) throw OutputFailed{};
     if (!answered) throw InputEnded{};
 }
 

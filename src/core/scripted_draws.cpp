@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The test seam of the generator: scripted values and a count of draws stand in for the engine.
-#include "core/testing.hpp"
+#include "core/scripted_draws.hpp"
 
 #include <deque>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Choosing the language among the catalogs the game has.
-#include "program/languages.hpp"
+#include "program/game_language.hpp"
 
 #include <map>
 #include <optional>
