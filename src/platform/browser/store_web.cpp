@@ -6,15 +6,14 @@
 #include <emscripten.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/english.hpp"
 #include "platform/posix/posix_file_store.hpp"
 #include "platform/posix/system_calls.hpp"
-#include "platform/posix/system_extras.hpp"
 
 // Copies the save's folder into the browser's storage (IndexedDB), all of it or nothing. Returns
 // 0, or 1 with the browser's reason in `reason` once the folder is back as storage holds it.
@@ -33,12 +32,11 @@ EM_JS(int, storage_unreadable_since_start, (), { return Module.storageFailure ? 
 
 namespace kestrune::platform {
 
-namespace detail {
-
 namespace {
 
-// What the in-memory file system lacks. It belongs to this game alone (one tab plays), so a
-// rename after a look cannot race with anyone.
+// The two calls of the POSIX table that the in-memory file system lacks. It belongs to this game
+// alone (one tab plays), so a rename after a look cannot race with anyone; and the page's tab
+// lock stands for flock.
 int rename_without_replacing(int from_folder, const char* from, int to_folder, const char* to) {
     struct stat status {};
     if (fstatat(to_folder, to, &status, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -51,44 +49,16 @@ int no_lock(int /*fd*/, int /*operation*/) {
     errno = ENOTSUP;
     return -1;
 }
-int open_at(int folder, const char* name, int flags, mode_t mode) { return openat(folder, name, flags, mode); }
-int link_at(int from_folder, const char* from, int to_folder, const char* to) {
-    return linkat(from_folder, from, to_folder, to, 0);
-}
-int unlink_at(int folder, const char* name) { return unlinkat(folder, name, 0); }
-
-}  // namespace
-
-// The in-memory file system answers the POSIX file calls; the page's tab lock stands for flock,
-// and what only Linux has is done without, as every other POSIX platform does without it: see
-// portable_calls.cpp.
-SystemCalls system_calls = {open_at,
-                            extras::open_path_folder,
-                            read,
-                            write,
-                            fsync,
-                            close,
-                            fchown,
-                            renameat,
-                            rename_without_replacing,
-                            extras::exchange,
-                            link_at,
-                            unlink_at,
-                            no_lock,
-                            extras::bind_abstract,
-                            extras::peer_user,
-                            extras::flock_holder,
-                            extras::list_attributes,
-                            extras::get_attribute,
-                            extras::set_attribute,
-                            extras::copy_access_control};
-
-}  // namespace detail
-
-namespace {
 
 class WebStore final : public detail::PosixFileStore {
 public:
+    // The POSIX table of system calls, with the portable extras (the browser has none of
+    // Linux's), but for what the in-memory file system lacks.
+    WebStore() {
+        detail::system_calls.rename_exclusive = rename_without_replacing;
+        detail::system_calls.flock = no_lock;
+    }
+
     // One game per browser profile: the page takes the lock before it starts a game, and keeps it
     // until the tab closes, so the next game in the same tab plays under it too. A second tab
     // waits for it in the page and never reaches the game. The save's folder is the page's own,
