@@ -11,7 +11,7 @@ bool BufferedOutput::write(std::string_view text) {
     if (text.size() > buffer_.size() - used_ && !drain()) return false;
     // A text longer than the whole buffer goes out on its own.
     if (text.size() > buffer_.size()) {
-        error_ = write_(text.data(), text.size());
+        error_ = write_(context_, text.data(), text.size());
         return error_ == 0;
     }
     std::memcpy(buffer_.data() + used_, text.data(), text.size());
@@ -25,7 +25,7 @@ std::string BufferedOutput::failure() const { return error_ == 0 ? std::string()
 
 // Writes out what the buffer holds; the first failure's reason is kept.
 bool BufferedOutput::drain() {
-    if (used_ > 0) error_ = write_(buffer_.data(), used_);
+    if (used_ > 0) error_ = write_(context_, buffer_.data(), used_);
     used_ = 0;
     return error_ == 0;
 }

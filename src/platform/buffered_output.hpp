@@ -18,10 +18,11 @@ namespace kestrune::platform {
 class BufferedOutput {
 public:
     // Writes all of `size` bytes where they are shown, waiting while the output is not ready;
-    // 0, or the system's error number.
-    using Writer = int (*)(const char* data, std::size_t size);
+    // 0, or the system's error number. `context` is the one the writer was given with: a file,
+    // a window, whatever the console shows its screens on.
+    using Writer = int (*)(void* context, const char* data, std::size_t size);
 
-    explicit BufferedOutput(Writer writer) : write_(writer) {}
+    explicit BufferedOutput(Writer writer, void* context = nullptr) : write_(writer), context_(context) {}
 
     // Keeps `text` to be shown, and shows what is kept when the buffer is full; false once a
     // write has failed, after which the text is dropped, as a closed console would drop it.
@@ -35,6 +36,7 @@ private:
     bool drain();
 
     Writer write_;
+    void* context_;
     std::array<char, std::size_t{1} << 16> buffer_;  // only the first `used_` bytes are ever looked at
     std::size_t used_ = 0;
     int error_ = 0;
@@ -45,7 +47,7 @@ private:
 // that failed.
 class BufferedConsole : public Console {
 public:
-    explicit BufferedConsole(BufferedOutput::Writer writer) : output_(writer) {}
+    explicit BufferedConsole(BufferedOutput::Writer writer, void* context = nullptr) : output_(writer, context) {}
 
     std::string input_failure() const override {
         return input_error_ == 0 ? std::string() : std::strerror(input_error_);

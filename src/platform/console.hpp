@@ -40,7 +40,9 @@ public:
 
     // Waits for the player's next answers and copies up to `capacity` bytes of them into `buffer`:
     // what is there, as a terminal hands over a typed line and a pipe a block. 0 once the input
-    // has ended or cannot be read; input_failure() tells which.
+    // has ended or cannot be read; input_failure() tells which. A keyboard's console hands over
+    // one line per read, never more: the key that a later pause waits for (wait_for_key) would
+    // otherwise be in the game's buffer of answers already, where the pause never sees it.
     virtual std::size_t read(char* buffer, std::size_t capacity) = 0;
     // Why the input could not be read (a folder given as input, an I/O error); empty while it
     // could, and when it merely ended.

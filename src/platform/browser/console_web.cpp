@@ -30,7 +30,7 @@ namespace kestrune::platform {
 namespace {
 
 // Written to the page as they come; a write to the page cannot fail.
-int write_to_page(const char* data, std::size_t size) {
+int write_to_page(void* /*context*/, const char* data, std::size_t size) {
     pass_to_page(data, static_cast<int>(size), 0);
     return 0;
 }

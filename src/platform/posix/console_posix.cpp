@@ -54,7 +54,7 @@ ssize_t read_when_ready(int fd, void* buffer, std::size_t size) {
 }
 
 // Writes all of `size` bytes to descriptor 1, waiting while it is not ready; 0, or the error.
-int write_standard_output(const char* data, std::size_t size) {
+int write_standard_output(void* /*context*/, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = system_calls.write(STDOUT_FILENO, data, size);
         if (n > 0) {

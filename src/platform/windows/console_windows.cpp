@@ -20,7 +20,7 @@ namespace kestrune::platform {
 namespace {
 
 // In text mode, as the C runtime writes a console or a file: each "\n" becomes "\r\n".
-int write_standard_output(const char* data, std::size_t size) {
+int write_standard_output(void* /*context*/, const char* data, std::size_t size) {
     errno = 0;
     if (std::fwrite(data, 1, size, stdout) == size) return 0;
     return errno != 0 ? errno : EIO;
