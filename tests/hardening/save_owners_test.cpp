@@ -369,7 +369,8 @@ TEST(SaveOwners, TheLockFileIsThePlayersAlone) {
 }
 
 // Two who may play in one folder never play there at once, whichever starts first. Two members of
-// a team that shares the folder meet at its lock. Root lists a folder of mode 0300 and takes
+// a team that shares the folder meet at its lock, and so do two users in a folder that anyone may
+// write (each is a player there, never a squatter). Root lists a folder of mode 0300 and takes
 // flock, the player cannot and binds the socket: on Linux both take the socket (elsewhere the
 // player cannot read a save in such a folder at all).
 TEST(SaveOwners, TwoPlayersNeverPlayInOneFolderAtOnce) {
@@ -383,6 +384,7 @@ TEST(SaveOwners, TwoPlayersNeverPlayInOneFolderAtOnce) {
     };
     const Case cases[] = {
         {"two members of a team", {other_user, team, 0770}, third_user, other_user, false},
+        {"two users in a folder that anyone may write", {root, root, 01777}, third_user, other_user, false},
         {"root and the player, in a folder that only root can list",
          {other_user, other_user, 0300},
          root,

@@ -2,8 +2,9 @@
 // What the POSIX store does beyond the contract of every store: another program's write in the
 // instant before the new file takes the name, copies on file systems without hard links or
 // renames that refuse to replace, ten thousand copies, a save swapped for a link as it is opened,
-// reads interrupted by signals, extended attributes, the owner and group of a save, and a lock
-// file replaced as it is locked.
+// reads interrupted by signals, writes that take part of the bytes or are interrupted, copies
+// flushed, extended attributes, the owner, group and mode of a save, and a lock file replaced as
+// it is locked.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -247,6 +248,90 @@ TEST_F(PosixStoreTest, ALockFileReplacedAsItIsLockedIsLockedAgain) {
     close(other_game);
     EXPECT_EQ(store().lock(save_).folder.status, platform::LockStatus::held);
     store().unlock();
+}
+
+// On Linux a game binds the folder's socket and takes flock on the folder. One seen only by its
+// flock (a game in a sandbox with a network of its own, whose socket this game cannot see) is a
+// game all the same: this one is refused until it ends.
+TEST_F(PosixStoreTest, AGameSeenOnlyByItsFlockOnTheFolderIsRefused) {
+    if (!platform::testing::linux_extras()) GTEST_SKIP() << "a lock file instead, without Linux's extras; skipped";
+    const int other_game = open(folder_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(flock(other_game, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(store().lock(save_).folder.status, platform::LockStatus::held_by_another);
+    store().unlock();
+    close(other_game);
+    EXPECT_EQ(store().lock(save_).folder.status, platform::LockStatus::held);
+    store().unlock();
+}
+
+// The save's bytes all reach the file, in order, whatever the writes take: a write that takes
+// part of them goes on from where it stopped, and one that a signal interrupts is made again.
+TEST_F(PosixStoreTest, EveryByteOfTheSaveIsWrittenWhateverEachWriteTakes) {
+    const std::string contents = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10";
+    const struct {
+        const char* name;
+        std::function<void()> plan;
+    } cases[] = {
+        {"writes of three bytes", [] { platform::testing::shorten(Call::write, "Kestrune.sav.tmp-*", 3, 100); }},
+        {"writes that signals interrupt", [] { platform::testing::fail(Call::write, "Kestrune.sav.tmp-*", EINTR, 2); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder_.write("Kestrune.sav", "old");
+        const platform::SmallFile loaded = read();
+        c.plan();
+        const platform::Replaced saved = save(contents, loaded);
+        platform::testing::reset();
+        ASSERT_FALSE(saved.failure) << saved.failure->reason;
+        EXPECT_EQ(folder_.read("Kestrune.sav"), contents);
+    }
+}
+
+// A copy that had to be made byte by byte (no hard links, no rename that refuses to replace) is
+// flushed before the save goes on, as the save itself is: it may be all that is left of a game.
+TEST_F(PosixStoreTest, ACopyMadeByteByByteIsFlushed) {
+    folder_.write("Kestrune.sav", "junk");
+    const platform::SmallFile loaded = read();
+    platform::testing::fail(Call::link, "Kestrune.sav", EPERM);
+    platform::testing::fail(Call::rename_exclusive, "Kestrune.sav", EINVAL);
+    int flushes = 0;
+    platform::testing::before(Call::fsync, "Kestrune.sav.bad", [&] { ++flushes; });
+    const platform::Replaced saved = save("mine", loaded, true);
+    ASSERT_FALSE(saved.failure) << saved.failure->reason;
+    EXPECT_EQ(folder_.read("Kestrune.sav.bad"), "junk");
+    EXPECT_EQ(flushes, 1);
+}
+
+// A first save gives everyone what the umask lets it give, as any new file of the player's does.
+TEST_F(PosixStoreTest, AFirstSaveTakesThePermissionsTheUmaskLeaves) {
+    for (const mode_t mask : {mode_t{0}, mode_t{002}, mode_t{022}, mode_t{077}}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        fs::remove(at("Kestrune.sav"));
+        const mode_t before = umask(mask);
+        const platform::Replaced saved = save("first", read());
+        umask(before);
+        ASSERT_FALSE(saved.failure) << saved.failure->reason;
+        struct stat status {};
+        ASSERT_EQ(stat(at("Kestrune.sav").c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+    }
+}
+
+// A save whose group could not be kept gives the new group nothing that the old one had: what
+// the old group could do, only others keep. Root can give the old file a group of its own.
+TEST_F(PosixStoreTest, AGroupThatCannotBeKeptLosesWhatTheGroupWasGiven) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to give the save another group; skipped";
+    folder_.write("Kestrune.sav", "old");
+    ASSERT_EQ(chown(at("Kestrune.sav").c_str(), 0, 4242), 0);
+    ASSERT_EQ(chmod(at("Kestrune.sav").c_str(), 0640), 0);
+    const platform::SmallFile loaded = read();
+    platform::testing::fail(Call::fchown, "Kestrune.sav.tmp-*", EPERM, 2);
+    const platform::Replaced saved = save("new", loaded);
+    ASSERT_FALSE(saved.failure) << saved.failure->reason;
+    EXPECT_TRUE(saved.access_narrowed);
+    struct stat status {};
+    ASSERT_EQ(stat(at("Kestrune.sav").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600U);
 }
 
 }  // namespace

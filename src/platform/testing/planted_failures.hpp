@@ -5,6 +5,7 @@
 // plans its failures from the environment. Each system's store has its own calls.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,6 +61,11 @@ enum class Call {
 // the system keeps apart from the attributes, matched by the file that receives it. An `error` of 0 makes a POSIX read
 // or write take no bytes and return 0, as at the end of a file or on a device that takes nothing.
 void fail(Call call, const std::string& name, int error, int times = 1);
+
+// Makes the next `times` writes on POSIX to a file whose name matches `name` (as for fail) take
+// at most `bytes` bytes, as a pipe, a signal or a nearly full disk may: a partial write, which
+// the caller must go on from where it stopped.
+void shorten(Call call, const std::string& name, std::size_t bytes, int times = 1);
 
 // Runs `step` right before the next `times` calls of `call` on a name that matches `name` (as
 // for fail), as another program would act at that instant; before any failure planned for it.

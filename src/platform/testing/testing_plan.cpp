@@ -25,6 +25,13 @@ struct Failure {
     int times;
 };
 
+struct Shortening {
+    Call call;
+    std::string name;
+    std::size_t bytes;
+    int times;
+};
+
 struct Step {
     Call call;
     std::string name;
@@ -36,6 +43,7 @@ struct Step {
 // the program's globals are still being made, in an order that C++ leaves open.
 struct Plans {
     std::vector<Failure> planned;
+    std::vector<Shortening> shortened;
     std::vector<Step> steps;
     std::deque<std::string> scripted_letters;
 };
@@ -92,6 +100,15 @@ std::optional<int> detail::planned_error(Call call, const std::string& path) {
     return std::nullopt;
 }
 
+std::optional<std::size_t> detail::planned_size(Call call, const std::string& path) {
+    for (Shortening& shortening : plans().shortened) {
+        if (shortening.call != call || shortening.times == 0 || !matches(shortening.name, last_part(path))) continue;
+        --shortening.times;
+        return shortening.bytes;
+    }
+    return std::nullopt;
+}
+
 std::string detail::scripted_or_random(std::size_t count) {
     std::deque<std::string>& scripted = plans().scripted_letters;
     if (scripted.empty()) return platform::detail::random_letters(count);
@@ -103,6 +120,11 @@ std::string detail::scripted_or_random(std::size_t count) {
 void fail(Call call, const std::string& name, int error, int times) {
     detail::wrap();
     plans().planned.push_back({call, name, error, times});
+}
+
+void shorten(Call call, const std::string& name, std::size_t bytes, int times) {
+    detail::wrap();
+    plans().shortened.push_back({call, name, bytes, times});
 }
 
 void before(Call call, const std::string& name, std::function<void()> step, int times) {
@@ -117,6 +139,7 @@ void script_temporary_letters(std::vector<std::string> letters) {
 
 void reset() {
     plans().planned.clear();
+    plans().shortened.clear();
     plans().steps.clear();
     plans().scripted_letters.clear();
 }

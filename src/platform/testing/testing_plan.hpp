@@ -19,6 +19,10 @@ namespace kestrune::platform::testing::detail {
 // match the last part of the path.
 std::optional<int> planned_error(Call call, const std::string& path);
 
+// The most bytes that a shortened call of `call` on `path` may move, which then counts as done;
+// nothing when no plan shortens it.
+std::optional<std::size_t> planned_size(Call call, const std::string& path);
+
 // The next scripted letters, or random ones.
 std::string scripted_or_random(std::size_t count);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The POSIX half of the test seams: planned failures and steps wrap the table of system calls,
 // and scripted letters stand in for random ones in temporary names.
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <optional>
@@ -59,6 +60,8 @@ ssize_t read_call(int fd, void* buffer, std::size_t size) {
 }
 ssize_t write_call(int fd, const void* buffer, std::size_t size) {
     if (fails(Call::write, path_of(fd))) return errno == 0 ? 0 : -1;
+    if (const std::optional<std::size_t> most = detail::planned_size(Call::write, path_of(fd)))
+        size = std::min(size, *most);
     return seams().real.write(fd, buffer, size);
 }
 int fsync_call(int fd) { return fails(Call::fsync, path_of(fd)) ? -1 : seams().real.fsync(fd); }
