@@ -2,7 +2,7 @@
 // The Windows save under wine, made to fail at each of its steps by the test build of the game:
 // a failed write or flush, a save held by another program, every partial result of ReplaceFileW,
 // and a power cut right after the game ends, which undoes any move not written through. Also a
-// read-only save, which fails for real, and the largest save that loads.
+// read-only save, which fails for real, a save that cannot be read, and the largest save that loads.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -149,6 +149,20 @@ TEST(WindowsLoad, ASaveOfExactly64KiBLoads) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out.rfind(size == largest_save_file ? title : reset_message, 0), 0u);
     }
+}
+
+// A save that cannot be read (the disk fails under it) is left alone: the game says why and
+// stops before its title, and never takes what it read so far for the whole file, which would
+// reset the character and shelve the good save as a copy.
+TEST(WindowsLoad, ASaveThatCannotBeReadIsLeftAlone) {
+    ScratchDirectory directory;
+    directory.write(save_file_name, save_of(rich()));
+    const TimedRun run =
+        run_with_faults(directory, "7\n", "KESTRUNE_FAULTS='ReadFile:Kestrune.sav:ERROR_LOCK_VIOLATION'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("Kestrune: cannot read Kestrune.sav: ", 0), 0u) << run.err;
+    EXPECT_EQ(directory.read(save_file_name), save_of(rich()));
+    EXPECT_EQ(game_files(directory), std::vector<std::string>{save_file_name});
 }
 
 }  // namespace
