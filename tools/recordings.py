@@ -147,6 +147,8 @@ def identities(profdata, build_folder):
         for region in function["regions"]:
             if region[5] != 0 or region[7] != 0:  # only the function's own file, no expansions
                 continue
+            if not Path(function["filenames"][0]).is_relative_to(ROOT / "src"):
+                continue  # a generated file, such as the catalogs built into the game
             filename = short(function["filenames"][0])
             for number in range(region[0], region[2] + 1):
                 current = functions.get((filename, number))

@@ -1,10 +1,10 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # The game's catalogs, in GNU gettext's formats: po/kestrune.pot, the template that xgettext makes
-# from the sources (every text of tr() and tr_n() in the game, and of t(), tn() and N_() in the
-# browser's page, whose texts are in the context "page": the browser wraps them, where the game's
-# lines fit 80 columns), without source locations and sorted, so that moving code leaves it as it
-# is; po/LL.po, a language's translations; and po/qps.po, the pseudo-language of the tests, made
+# from the sources (every text of tr(), tr_n() and the platform's english() in the game, and of
+# t(), tn() and N_() in the browser's page, whose texts are in the context "page": the browser
+# wraps them, where the game's lines fit 80 columns), without source locations and sorted, so that
+# moving code leaves it as it is; po/LL.po, a language's translations; and po/qps.po, the pseudo-language of the tests, made
 # from the template (tools/pseudo_language.py).
 # Usage: tools/translations.sh update   the template anew, each language merged with it, and the
 #                                       pseudo-language anew
@@ -19,8 +19,8 @@ cd "$root"
 template() {
     game="${TMPDIR:-/tmp}/kestrune-game.pot.$$"
     page="${TMPDIR:-/tmp}/kestrune-page.pot.$$"
-    git ls-files 'src/*.cpp' | LC_ALL=C sort | xargs xgettext --language=C++ --from-code=UTF-8 \
-        --keyword= --keyword=tr:1 --keyword=tr_n:1,2 --add-comments=TRANSLATORS: --sort-output \
+    git ls-files 'src/*.cpp' 'src/*.hpp' | LC_ALL=C sort | xargs xgettext --language=C++ --from-code=UTF-8 \
+        --keyword= --keyword=tr:1 --keyword=tr_n:1,2 --keyword=english:1 --add-comments=TRANSLATORS: --sort-output \
         --no-location --force-po --package-name=Kestrune --msgid-bugs-address= --output="$game" 2>/dev/null
     # Each of the page's texts in the context "page": every msgid but the header's.
     git ls-files 'web/*.js' | LC_ALL=C sort | xargs xgettext --language=JavaScript --from-code=UTF-8 \

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "core/number_scan.hpp"
+#include "core/translation.hpp"
 
 namespace kestrune {
 
@@ -82,7 +83,7 @@ ConsoleOutput& out() { return console.out; }
 void clear_screen() { out() << (console.clears_with_escapes ? clear_sequence : std::string_view("\f")); }
 
 void pause() {
-    out() << "Press any key to continue . . . ";
+    out() << tr("Press any key to continue . . . ");
     if (console.pauses_wait_for_key) {
         show_output();
         if (!console.device->wait_for_key()) throw InputEnded{};
@@ -103,8 +104,9 @@ void read_number(std::int32_t& field) {
 
 void internal_error() {
     clear_screen();
-    out() << "This is not supposed to happen. Send a detailed description of what you just\n"
-          << "did to the developer of Kestrune, so that it can be fixed.\n\n";
+    out() << tr("This is not supposed to happen. Send a detailed description of what you just\n"
+                "did to the developer of Kestrune, so that it can be fixed.\n")
+          << "\n";
 }
 
 }  // namespace kestrune

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/english.hpp"
 #include "platform/save_store.hpp"
 
 namespace kestrune::platform {
@@ -61,7 +62,7 @@ private:
     std::vector<PlannedFailure> planned_;
     std::uint64_t writes_ = 0;
     bool locked_ = false;
-    std::string advice_ = "Your character is still in play: choose 7 again.\n";
+    std::string advice_ = english("Your character is still in play: choose 7 again.\n");
 };
 
 }  // namespace kestrune::platform

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/english.hpp"
 #include "platform/posix_file_store.hpp"
 #include "platform/posix_locks.hpp"
 #include "platform/system_calls.hpp"
@@ -20,8 +21,11 @@ public:
     void unlock() override { locks_.unlock(); }
 
     std::string failed_save_advice() const override {
-        return "Your character is still in play: free some space or fix the folder,\n"
-               "then choose 7 again.\n";
+        return english(
+            // TRANSLATORS: shown under the reason a save failed; 7 is the village's "Save and
+            // quit".
+            "Your character is still in play: free some space or fix the folder,\n"
+            "then choose 7 again.\n");
     }
 
 protected:

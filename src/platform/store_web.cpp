@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 
+#include "platform/english.hpp"
 #include "platform/posix_file_store.hpp"
 #include "platform/system_calls.hpp"
 #include "platform/system_extras.hpp"
@@ -107,13 +108,19 @@ public:
     // not read the storage when the page was opened; only a reload tries that again.
     std::string failed_save_advice() const override {
         if (storage_unreadable_since_start() != 0) {
-            return "Your character is still in play. Use Download save to keep it as a file;\n"
-                   "this page can save in the browser again only after a reload, and Load save\n"
-                   "then brings the file back.\n";
+            return english(
+                // TRANSLATORS: shown under the reason a save failed; "Download save" and "Load
+                // save" are the page's buttons.
+                "Your character is still in play. Use Download save to keep it as a file;\n"
+                "this page can save in the browser again only after a reload, and Load save\n"
+                "then brings the file back.\n");
         }
-        return "Your character is still in play. Use Download save to keep it as a file, or\n"
-               "let this site store data (free some space in the browser, or allow storage in\n"
-               "its settings), then choose 7 again.\n";
+        return english(
+            // TRANSLATORS: shown under the reason a save failed; "Download save" is the page's
+            // button, 7 the village's "Save and quit".
+            "Your character is still in play. Use Download save to keep it as a file, or\n"
+            "let this site store data (free some space in the browser, or allow storage in\n"
+            "its settings), then choose 7 again.\n");
     }
 
 protected:

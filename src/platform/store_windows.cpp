@@ -4,6 +4,7 @@
 // call through the wide-character table (windows_calls.hpp).
 #include <string>
 
+#include "platform/english.hpp"
 #include "platform/file_names.hpp"
 #include "platform/save_store.hpp"
 #include "platform/windows_files.hpp"
@@ -44,8 +45,11 @@ public:
     }
 
     std::string failed_save_advice() const override {
-        return "Your character is still in play: free some space or fix the folder,\n"
-               "then choose 7 again.\n";
+        return english(
+            // TRANSLATORS: shown under the reason a save failed; 7 is the village's "Save and
+            // quit".
+            "Your character is still in play: free some space or fix the folder,\n"
+            "then choose 7 again.\n");
     }
 
 private:

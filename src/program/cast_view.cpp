@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/translation.hpp"
 #include "core/utf8_text.hpp"
 #include "program/replay_views.hpp"
 #include "record/limits.hpp"
@@ -114,7 +115,8 @@ void CastView::output(std::string_view text) {
     std::uint64_t size = start.size() + end.size();
     json_pieces(text, [&size](std::string_view piece) { size += piece.size(); });
     if (written_ + size > record::largest_cast) {
-        cut_ = "it would go over the limit of " + record::limit_text(record::largest_cast);
+        // TRANSLATORS: why a cast ends early; %1$s is its limit, such as "64 MiB".
+        cut_ = tr("it would go over the limit of %1$s", {record::limit_text(record::largest_cast)});
         cut_after_ = inputs_;
         return;
     }

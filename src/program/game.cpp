@@ -13,6 +13,7 @@
 #include "core/game_state.hpp"
 #include "core/random.hpp"
 #include "core/save_file.hpp"
+#include "core/translation.hpp"
 #include "core/version.hpp"
 #include "program/message.hpp"
 #include "village/credits.hpp"
@@ -56,12 +57,17 @@ void warn_of_missing_locks(const platform::SaveLocks& locks, const platform::Sav
                            platform::Console& console) {
     // Each in two lines, so that each fits in 80 columns whatever the reason says.
     if (locks.folder.status == platform::LockStatus::not_possible)
-        Message(console) << "Kestrune: cannot lock this folder (" << locks.folder.reason << ");\n"
-                         << "a second game started here would not be stopped.\n";
+        Message(console) << tr(
+            // TRANSLATORS: %1$s is why the lock could not be taken.
+            "Kestrune: cannot lock this folder (%1$s);\n"
+            "a second game started here would not be stopped.\n",
+            {locks.folder.reason});
     if (locks.save_folder && locks.save_folder->status == platform::LockStatus::not_possible)
-        Message(console) << "Kestrune: cannot lock the folder of " << save.name << " (" << locks.save_folder->reason
-                         << ");\n"
-                         << "a second game started with this save would not be stopped.\n";
+        Message(console) << tr(
+            // TRANSLATORS: %1$s is the save file's name, %2$s why the lock could not be taken.
+            "Kestrune: cannot lock the folder of %1$s (%2$s);\n"
+            "a second game started with this save would not be stopped.\n",
+            {save.name, locks.save_folder->reason});
 }
 
 // Takes the character that load_game read; a missing or altered save file resets it after the
@@ -70,7 +76,7 @@ void accept_loaded_save() {
     remove_interrupted_saves();
     if (compute_checksum() == game.checksum) return;
     reject_loaded_file();
-    out() << "Save file checksum incorrect, or no save file found. Character reset.\n\n";
+    out() << tr("Save file checksum incorrect, or no save file found. Character reset.\n") << "\n";
     show_credits();
     pause();
     reset_character();
@@ -86,31 +92,67 @@ std::string within(const std::string& text, std::size_t room) {
 // not take from the old one. Each fits in 80 columns a line, as far as the system's words allow.
 void report_saved(const platform::Replaced& saved, const platform::SaveLocation& save, platform::Console& console) {
     if (!saved.unread.empty()) {
-        Message(console) << "Kestrune: cannot read " << save.name << " to compare it (" << saved.unread << ");\n"
-                         << "it is kept as " << saved.kept_as << ".\n";
+        Message(console) << tr(
+            // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason, %3$s the name of
+            // the copy kept.
+            "Kestrune: cannot read %1$s to compare it (%2$s);\n"
+            "it is kept as %3$s.\n",
+            {save.name, saved.unread, saved.kept_as});
     } else if (saved.changed) {
-        Message(console) << "Kestrune: " << save.name << " changed while this game ran;\n"
-                         << "the other version is kept as " << saved.kept_as << ".\n";
+        Message(console) << tr(
+            // TRANSLATORS: %1$s is the save file's name, %2$s the name of the copy kept.
+            "Kestrune: %1$s changed while this game ran;\n"
+            "the other version is kept as %2$s.\n",
+            {save.name, saved.kept_as});
     }
     if (!saved.left_as.empty())
-        Message(console) << "Kestrune: " << save.name << " changed while this game ran, and no copy could be made\n"
-                         << "(" << saved.left_because << "); the other version is left as\n"
-                         << saved.left_as << ".\n";
+        Message(console) << tr(
+            // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason, %3$s the name of
+            // the file left, on a line of its own.
+            "Kestrune: %1$s changed while this game ran, and no copy could be made\n"
+            "(%2$s); the other version is left as\n"
+            "%3$s.\n",
+            {save.name, saved.left_because, saved.left_as});
     if (!saved.not_durable.empty())
-        Message(console) << "Kestrune: " << save.name << " is saved, but its folder could not be flushed\n"
-                         << "(" << saved.not_durable << "): a power cut could still lose the save.\n";
+        Message(console) << tr(
+            // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason.
+            "Kestrune: %1$s is saved, but its folder could not be flushed\n"
+            "(%2$s): a power cut could still lose the save.\n",
+            {save.name, saved.not_durable});
     if (!saved.attributes_not_kept.empty()) {
         std::string names;
         for (const std::string& name : saved.attributes_not_kept) names += (names.empty() ? "" : ", ") + name;
-        Message(console) << "Kestrune: the new " << save.name << " lacks attributes that the old one had:\n"
-                         << within(names, 40) << " (" << saved.attributes_because << ").\n"
+        // TRANSLATORS: %1$s is the save file's name, %2$s a list of the file's attributes (at
+        // most 40 columns), %3$s the system's reason.
+        Message(console) << tr("Kestrune: the new %1$s lacks attributes that the old one had:\n"
+                               "%2$s (%3$s).\n",
+                               {save.name, within(names, 40), saved.attributes_because})
                          << (saved.owner_only
-                                 ? "So that it allows nobody more than the old one, only its owner may use it.\n"
+                                 ? tr("So that it allows nobody more than the old one, only its owner may use it.\n")
                                  : "");
     }
     if (saved.access_narrowed)
-        Message(console) << "Kestrune: the new " << save.name << " could not keep the old one's owner or group;\n"
-                         << "some who could use the old file may not use the new one.\n";
+        Message(console) << tr(
+            // TRANSLATORS: %1$s is the save file's name.
+            "Kestrune: the new %1$s could not keep the old one's owner or group;\n"
+            "some who could use the old file may not use the new one.\n",
+            {save.name});
+}
+
+// What the player reads of a save that failed: the file, whether the previous save is intact, and
+// why, in two lines, so that each fits in 80 columns whatever the system's reason says.
+std::string save_failure(const platform::ReplaceFailure& failure, const platform::SaveLocation& save) {
+    if (failure.old_file_unchanged)
+        return tr(
+            // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason.
+            "Kestrune: could not save %1$s (the previous save is unchanged):\n"
+            "%2$s.\n",
+            {save.name, failure.reason});
+    return tr(
+        // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason.
+        "Kestrune: could not save %1$s:\n"
+        "%2$s.\n",
+        {save.name, failure.reason});
 }
 
 // Saves the final state. When that fails, the player reads why on the screen and standard error
@@ -123,13 +165,11 @@ bool save_or_report(const platform::SaveStore& store, const platform::SaveLocati
     }
     const platform::ReplaceFailure& failure = *saved.failure;
     game.scene_flag = GameState{}.scene_flag;
-    // Two lines, so that each fits in 80 columns whatever the system's reason says.
-    const std::string diagnostic = "Kestrune: could not save " + save.name +
-                                   (failure.old_file_unchanged ? " (the previous save is unchanged):\n" : ":\n") +
-                                   failure.reason + ".\n";
+    const std::string diagnostic = save_failure(failure, save);
     Message(console) << diagnostic;
     clear_screen();
-    out() << diagnostic << store.failed_save_advice() << "\n";
+    // The store gives its advice in English, the key of its translation.
+    out() << diagnostic << tr(store.failed_save_advice()) << "\n";
     return false;
 }
 
@@ -151,12 +191,14 @@ int run_game(platform::Console& console, platform::SaveStore& store, const platf
     // Before anything is read or written: a second game would lose one of the two saves.
     const HeldSave held(store, save);
     if (held.locks().folder.status == platform::LockStatus::held_by_another) {
-        Message(console) << "Kestrune: another Kestrune is already running in this folder.\n";
+        Message(console) << tr("Kestrune: another Kestrune is already running in this folder.\n");
         return end_before_the_title();
     }
     if (held.locks().save_folder && held.locks().save_folder->status == platform::LockStatus::held_by_another) {
-        Message(console) << "Kestrune: another Kestrune is already running with "
-                         << (held.locks().same_save ? "this save.\n" : "a save in the same folder.\n");
+        Message(console) << (held.locks().same_save
+                                 ? tr("Kestrune: another Kestrune is already running with this save.\n")
+                                 : tr("Kestrune: another Kestrune is already running with a save in the same "
+                                      "folder.\n"));
         return end_before_the_title();
     }
     bool saved = false;
@@ -164,7 +206,8 @@ int run_game(platform::Console& console, platform::SaveStore& store, const platf
         init_champion_table();
         // A file that is there but cannot be read may hold a character: nothing is touched then.
         if (const std::string unreadable = load_game(); !unreadable.empty()) {
-            Message(console) << "Kestrune: cannot read " << save.name << ": " << unreadable << ".\n";
+            // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason.
+            Message(console) << tr("Kestrune: cannot read %1$s: %2$s.\n", {save.name, unreadable});
             return end_before_the_title();
         }
         warn_of_missing_locks(held.locks(), save, console);
@@ -172,7 +215,8 @@ int run_game(platform::Console& console, platform::SaveStore& store, const platf
         const std::uint32_t taken = seed.value_or(static_cast<std::uint32_t>(std::time(nullptr)));
         if (seeded) seeded(taken);
         seed_random(taken);
-        out() << "Kestrune v" << version << "\n";
+        // TRANSLATORS: the title line; %1$s is the game's version, such as 0.9.
+        out() << tr("Kestrune v%1$s\n", {version});
         // Choosing 7 ends the village; the save comes at once, and only a saved game says goodbye.
         do {
             village_loop();
@@ -185,15 +229,24 @@ int run_game(platform::Console& console, platform::SaveStore& store, const platf
         out().flush();
         if (saved) return 0;
         if (const std::string failure = console.input_failure(); !failure.empty()) {
-            Message(console) << "Kestrune: the input cannot be read (" << failure << "),\n"
-                             << "so the game stopped without saving.\n";
+            Message(console) << tr(
+                // TRANSLATORS: %1$s is the system's reason.
+                "Kestrune: the input cannot be read (%1$s),\n"
+                "so the game stopped without saving.\n",
+                {failure});
         } else {
-            Message(console) << "Kestrune: the input ended, so the game stopped without saving.\n";
+            Message(console) << tr("Kestrune: the input ended, so the game stopped without saving.\n");
         }
         return 1;
     } catch (const OutputFailed&) {
-        Message(console) << "Kestrune: the output failed (" << console.output_failure() << "); the game was "
-                         << (saved ? "saved.\n" : "not saved.\n");
+        const std::string reason = console.output_failure();
+        if (saved) {
+            // TRANSLATORS: %1$s is the system's reason.
+            Message(console) << tr("Kestrune: the output failed (%1$s); the game was saved.\n", {reason});
+        } else {
+            // TRANSLATORS: %1$s is the system's reason.
+            Message(console) << tr("Kestrune: the output failed (%1$s); the game was not saved.\n", {reason});
+        }
         return 1;
     }
     out().flush();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The game's messages about itself (a failed save, a lock, the end of the input, a refused
-// argument), put together from pieces and given whole to the console's report().
+// argument), each a whole text in the player's language (tr()), given whole to the console's
+// report().
 #pragma once
 
-#include <concepts>
 #include <string>
 #include <string_view>
 
@@ -11,7 +11,7 @@
 
 namespace kestrune {
 
-// Used as a statement, Message(console) << "..." << n << "...\n"; the message goes to the
+// Used as a statement, Message(console) << tr("...%1$d...\n", {n}); the message goes to the
 // console at the end of that statement, in one piece.
 class Message {
 public:
@@ -25,10 +25,6 @@ public:
         return *this;
     }
     Message& operator<<(const char* piece) { return *this << std::string_view(piece); }
-    Message& operator<<(std::integral auto number) {
-        text_ += std::to_string(number);
-        return *this;
-    }
 
 private:
     platform::Console& console_;

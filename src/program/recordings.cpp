@@ -3,6 +3,7 @@
 #include "program/recordings.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <variant>
 
 #include "core/translation.hpp"
@@ -35,32 +36,66 @@ constexpr std::size_t shown_name_columns = 25;
 // files take is refused before anything is made: the save would read the file, or replace it.
 std::unique_ptr<platform::NewFile> new_file(const std::string& path, platform::Console& console) {
     if (platform::is_a_file_of_the_save(path, save_in_working_folder())) {
-        Message(console) << "kestrune: cannot create " << shown_name(path) << ":\n"
-                         << "that name belongs to the save, " << save_in_working_folder().name << ".\n";
+        Message(console) << tr(
+            // TRANSLATORS: %1$s is the file named for the recording, %2$s the save file's name.
+            "kestrune: cannot create %1$s:\n"
+            "that name belongs to the save, %2$s.\n",
+            {shown_name(path), save_in_working_folder().name});
         return nullptr;
     }
     platform::CreatedFile created = platform::create_new_file(path);
     if (!created.file)
-        Message(console) << "kestrune: cannot create " << shown_name(path) << ":\n" << created.failure << ".\n";
+        Message(console) << tr(
+            // TRANSLATORS: %1$s is the file named for the recording, %2$s the system's reason.
+            "kestrune: cannot create %1$s:\n"
+            "%2$s.\n",
+            {shown_name(path), created.failure});
     return std::move(created.file);
 }
 
-// A recording or a cast (`kind`) that ends early, at a limit of what it may hold (`stopped`,
-// after input `stopped_after`), or that could not be written to the end (`failure`).
-void report_unfinished(std::string_view kind, const std::string& path, const std::string& failure,
-                       const std::string& stopped, int stopped_after, platform::Console& console) {
-    if (!failure.empty())
-        Message(console) << "kestrune: the " << kind << " " << shown_name(path) << " could not be written to the end:\n"
-                         << failure << ".\n";
-    if (!stopped.empty())
-        Message(console) << "kestrune: the " << kind << " " << shown_name(path) << " ends after input " << stopped_after
-                         << ":\n"
-                         << stopped << ".\n";
+// What a file was being written as: its messages name it.
+enum class Written { recording, cast };
+
+// A recording or a cast that ends early, at a limit of what it may hold (`stopped`, after input
+// `stopped_after`), or that could not be written to the end (`failure`).
+void report_unfinished(Written kind, const std::string& path, const std::string& failure, const std::string& stopped,
+                       int stopped_after, platform::Console& console) {
+    const std::string name = shown_name(path);
+    if (!failure.empty()) {
+        if (kind == Written::cast)
+            Message(console) << tr(
+                // TRANSLATORS: %1$s is the cast's file, %2$s the system's reason.
+                "kestrune: the cast %1$s could not be written to the end:\n"
+                "%2$s.\n",
+                {name, failure});
+        else
+            Message(console) << tr(
+                // TRANSLATORS: %1$s is the recording's file, %2$s the system's reason.
+                "kestrune: the recording %1$s could not be written to the end:\n"
+                "%2$s.\n",
+                {name, failure});
+    }
+    if (!stopped.empty()) {
+        if (kind == Written::cast)
+            Message(console) << tr(
+                // TRANSLATORS: %1$s is the cast's file, %2$d the number of the last answer or key
+                // it shows, %3$s the limit it reached.
+                "kestrune: the cast %1$s ends after input %2$d:\n"
+                "%3$s.\n",
+                {name, stopped_after, stopped});
+        else
+            Message(console) << tr(
+                // TRANSLATORS: %1$s is the recording's file, %2$d the number of the last answer or
+                // key it holds, %3$s the limit it reached.
+                "kestrune: the recording %1$s ends after input %2$d:\n"
+                "%3$s.\n",
+                {name, stopped_after, stopped});
+    }
 }
 
 // The game went on all the same.
 void report_write_failure(const record::RecordingFile& file, const std::string& path, platform::Console& console) {
-    report_unfinished("recording", path, file.failure(), file.stopped(), file.stopped_after(), console);
+    report_unfinished(Written::recording, path, file.failure(), file.stopped(), file.stopped_after(), console);
 }
 
 void report_refusal(const std::string& path, const record::ReadError& error, platform::Console& console) {
@@ -78,9 +113,15 @@ std::optional<OpenedRecording> open_recording(const std::string& path, platform:
     platform::OpenedFile opened = platform::open_to_read(path);
     if (opened.file && opened.size > record::largest_recording)
         opened = {nullptr,
-                  "it is over the limit of " + record::limit_text(record::largest_recording) + " for a recording"};
+                  // TRANSLATORS: why a recording cannot be read; %1$s is the limit, such as "8
+                  // MiB".
+                  tr("it is over the limit of %1$s for a recording", {record::limit_text(record::largest_recording)})};
     if (!opened.file) {
-        Message(console) << "kestrune: cannot read " << shown_name(path) << ":\n" << opened.failure << ".\n";
+        Message(console) << tr(
+            // TRANSLATORS: %1$s is the recording's file, %2$s the reason.
+            "kestrune: cannot read %1$s:\n"
+            "%2$s.\n",
+            {shown_name(path), opened.failure});
         return std::nullopt;
     }
     OpenedRecording recording{std::move(opened.file), nullptr, {}};
@@ -96,9 +137,22 @@ std::optional<OpenedRecording> open_recording(const std::string& path, platform:
 
 }  // namespace
 
-std::string refusal_text(std::string_view recording_name, const record::ReadError& error) {
-    return "kestrune: " + std::string(recording_name) + " cannot be replayed:\nline " + std::to_string(error.line) +
-           ": " + error.reason + ".\n";
+std::string refusal_text(std::optional<std::string_view> recording_name, const record::ReadError& error) {
+    // A recording's size limit keeps its line numbers far within 32 bits.
+    const auto line = static_cast<std::int32_t>(error.line);
+    if (!recording_name)
+        return tr(
+            // TRANSLATORS: %1$d is the number of the recording's line at fault, %2$s what is wrong
+            // with that line.
+            "kestrune: this recording cannot be replayed:\n"
+            "line %1$d: %2$s.\n",
+            {line, error.reason});
+    return tr(
+        // TRANSLATORS: %1$s is the recording's file, %2$d the number of its line at fault, %3$s
+        // what is wrong with that line.
+        "kestrune: %1$s cannot be replayed:\n"
+        "line %2$d: %3$s.\n",
+        {*recording_name, line, error.reason});
 }
 
 std::string shown_name(std::string_view name) {
@@ -184,7 +238,7 @@ int cast_file(const std::string& path, double speed, const std::string& cast_pat
 
 // The cast shows what a terminal would: the replay, then its verdict.
 int replay_into_cast(record::RecordingBytes& bytes, const record::RecordingSummary& summary,
-                     std::string_view recording_name, const std::string& cast_path, double speed,
+                     std::optional<std::string_view> recording_name, const std::string& cast_path, double speed,
                      platform::Console& console, std::function<void()> now_and_then) {
     std::unique_ptr<platform::NewFile> file = new_file(cast_path, console);
     if (!file) return 2;
@@ -193,7 +247,7 @@ int replay_into_cast(record::RecordingBytes& bytes, const record::RecordingSumma
     const std::string verdict = outcome.refused ? refusal_text(recording_name, *outcome.refused) : outcome.verdict;
     cast.end_with(verdict);
     Message(console) << verdict;
-    report_unfinished("cast", cast_path, cast.failure(), cast.cut(), cast.cut_after(), console);
+    report_unfinished(Written::cast, cast_path, cast.failure(), cast.cut(), cast.cut_after(), console);
     return cast.failure().empty() && cast.cut().empty() ? outcome.status : 2;
 }
 

@@ -40,14 +40,16 @@ int replay_file(const std::string& path, double speed, const std::optional<std::
 // written to its end.
 int cast_file(const std::string& path, double speed, const std::string& cast_path, platform::Console& console);
 
-// The same for a recording already checked (`summary`), which messages call `recording_name`.
-// `now_and_then` runs between two screens of the replay. The cast ends with the verdict.
+// The same for a recording already checked (`summary`), which messages call `recording_name`
+// (see refusal_text). `now_and_then` runs between two screens of the replay. The cast ends with
+// the verdict.
 int replay_into_cast(record::RecordingBytes& bytes, const record::RecordingSummary& summary,
-                     std::string_view recording_name, const std::string& cast_path, double speed,
+                     std::optional<std::string_view> recording_name, const std::string& cast_path, double speed,
                      platform::Console& console, std::function<void()> now_and_then = {});
 
-// Why a recording, which the message calls `recording_name`, cannot be replayed.
-std::string refusal_text(std::string_view recording_name, const record::ReadError& error);
+// Why a recording cannot be replayed: the file the message calls `recording_name`, or, without
+// one, the recording the page was given ("this recording").
+std::string refusal_text(std::optional<std::string_view> recording_name, const record::ReadError& error);
 
 // How an error line names a file or an argument: as it is, in any script, with what is not
 // printable written visibly (record/shown_text.hpp), so that a stray escape sequence cannot reach

@@ -30,23 +30,59 @@ std::string shown_answer(const std::string& line) {
     return record::quoted(line.substr(0, shown_answer_size)) + "...";
 }
 
-// What a person reads about an event in a verdict.
+// What a person reads about an event in a verdict, where the verdict's sentences put it
+// ("after %1$s").
 std::string described(const record::Event& event) {
     struct Describe {
-        std::string operator()(const record::Screen& /*screen*/) const { return "a screen"; }
+        // TRANSLATORS: an event of a replayed game, as the verdicts of a replay name it.
+        std::string operator()(const record::Screen& /*screen*/) const { return std::string(tr("a screen")); }
         std::string operator()(const record::Answer& answer) const {
-            return "answer " + std::to_string(answer.number) + " " + shown_answer(answer.line);
+            // TRANSLATORS: an event of a replayed game: %1$d is the answer's number among the
+            // answers and keys, %2$s what was typed, in quotes.
+            return tr("answer %1$d %2$s", {answer.number, shown_answer(answer.line)});
         }
-        std::string operator()(const record::Key& key) const { return "key " + std::to_string(key.number); }
-        std::string operator()(const record::InputEnded& /*ended*/) const { return "the end of the input"; }
-        std::string operator()(const record::Seed& seed) const { return "seed " + std::to_string(seed.value); }
-        std::string operator()(const record::Lock& /*lock*/) const { return "a lock"; }
-        std::string operator()(const record::SaveFile& /*file*/) const { return "the save found at the start"; }
-        std::string operator()(const record::Saved& /*saved*/) const { return "a save"; }
-        std::string operator()(const record::SaveFailed& /*failed*/) const { return "a failed save"; }
-        std::string operator()(const record::Advice& /*advice*/) const { return "the advice after a failed save"; }
-        std::string operator()(const record::OutputFailed& /*failed*/) const { return "a failed output"; }
-        std::string operator()(const record::End& end) const { return "the end, status " + std::to_string(end.status); }
+        std::string operator()(const record::Key& key) const {
+            // TRANSLATORS: an event of a replayed game: %1$d is the key's number among the answers
+            // and keys.
+            return tr("key %1$d", {key.number});
+        }
+        std::string operator()(const record::InputEnded& /*ended*/) const {
+            // TRANSLATORS: an event of a replayed game.
+            return std::string(tr("the end of the input"));
+        }
+        std::string operator()(const record::Seed& seed) const {
+            // TRANSLATORS: an event of a replayed game: %1$s is the number the random numbers
+            // started from, 0 to 4294967295.
+            return tr("seed %1$s", {std::to_string(seed.value)});
+        }
+        std::string operator()(const record::Lock& /*lock*/) const {
+            // TRANSLATORS: an event of a replayed game.
+            return std::string(tr("a lock"));
+        }
+        std::string operator()(const record::SaveFile& /*file*/) const {
+            // TRANSLATORS: an event of a replayed game.
+            return std::string(tr("the save found at the start"));
+        }
+        std::string operator()(const record::Saved& /*saved*/) const {
+            // TRANSLATORS: an event of a replayed game.
+            return std::string(tr("a save"));
+        }
+        std::string operator()(const record::SaveFailed& /*failed*/) const {
+            // TRANSLATORS: an event of a replayed game.
+            return std::string(tr("a failed save"));
+        }
+        std::string operator()(const record::Advice& /*advice*/) const {
+            // TRANSLATORS: an event of a replayed game.
+            return std::string(tr("the advice after a failed save"));
+        }
+        std::string operator()(const record::OutputFailed& /*failed*/) const {
+            // TRANSLATORS: an event of a replayed game.
+            return std::string(tr("a failed output"));
+        }
+        std::string operator()(const record::End& end) const {
+            // TRANSLATORS: an event of a replayed game: %1$d is the game's exit status, 0 to 2.
+            return tr("the end, status %1$d", {end.status});
+        }
     };
     return std::visit(Describe{}, event);
 }
@@ -76,14 +112,14 @@ public:
             if (recorded_.error()) {
                 refuse(*recorded_.error());
             } else if (complete_) {
-                depart(event, "this game goes on after the recorded end: it has " + described(event) + ".");
+                depart(event, std::nullopt);
             } else {
                 finish();
             }
             return;
         }
         if (!record::same_event(*recorded, event)) {
-            depart(event, departure(*recorded, event));
+            depart(event, *recorded);
             return;
         }
         if (record::input_number(event) != 0) {
@@ -115,45 +151,74 @@ public:
         }
     }
 
+    // Each verdict is told in two forms: before the recording's first answer, and after an input
+    // (%1$s in the second form, an event of the replayed game).
     ReplayOutcome outcome() const {
-        const std::string inputs = std::to_string(record::input_number(last_input_));
+        const std::int32_t inputs = record::input_number(last_input_);
         if (refused_) return {2, {}, refused_};
         if (departed_)
             return {1,
-                    "kestrune: the replay departs from the recording " + where() + ":\n" + why_ + "\n" +
-                        "This game showed:\n" + last_screen(shown_),
+                    where(tr("kestrune: the replay departs from the recording before its first answer:\n"),
+                          // TRANSLATORS: %1$s is the last answer or key the replay took.
+                          tr("kestrune: the replay departs from the recording after %1$s:\n")) +
+                        departure() + "\n" + std::string(tr("This game showed:\n")) + last_screen(shown_),
                     {}};
-        if (stopped_) return {0, "kestrune: the replay was stopped " + where() + "; it matched up to there.\n", {}};
+        if (stopped_)
+            return {0,
+                    where(tr("kestrune: the replay was stopped before its first answer; it matched up to there.\n"),
+                          // TRANSLATORS: %1$s is the last answer or key the replay took.
+                          tr("kestrune: the replay was stopped after %1$s; it matched up to there.\n")),
+                    {}};
         if (!complete_)
             return {0,
-                    "kestrune: the replay matched the recording up to its end " + where() +
-                        ",\nwhere the recorded game was cut short.\n",
+                    where(tr("kestrune: the replay matched the recording up to its end before its first answer,\n"
+                             "where the recorded game was cut short.\n"),
+                          // TRANSLATORS: %1$s is the last answer or key the replay took.
+                          tr("kestrune: the replay matched the recording up to its end after %1$s,\n"
+                             "where the recorded game was cut short.\n")),
                     {}};
-        return {0, "kestrune: the replay matched all " + inputs + " answers and keys of the recording.\n", {}};
+        return {0,
+                tr_n("kestrune: the replay matched all %1$d answers and keys of the recording.\n",
+                     "kestrune: the replay matched all %1$d answers and keys of the recording.\n", inputs, {inputs}),
+                {}};
     }
 
 private:
-    // Why a replayed event is not the recorded one.
-    static std::string departure(const record::Event& recorded, const record::Event& replayed) {
+    // Why the replayed event that departed is not the recorded one.
+    std::string departure() const {
+        const record::Event& replayed = departed_at_;
+        if (!departed_from_)
+            // TRANSLATORS: why a replay departs; %1$s is an event of the replayed game.
+            return tr("this game goes on after the recorded end: it has %1$s.", {described(replayed)});
+        const record::Event& recorded = *departed_from_;
         if (std::holds_alternative<record::Screen>(recorded) && std::holds_alternative<record::Screen>(replayed))
-            return "the screen differs from the recorded one.";
+            // TRANSLATORS: why a replay departs.
+            return std::string(tr("the screen differs from the recorded one."));
         if (std::holds_alternative<record::Saved>(recorded) && std::holds_alternative<record::Saved>(replayed))
-            return "the character saved differs from the recorded one.";
-        return "this game has " + described(replayed) + "\nwhere the recording has " + described(recorded) + ".";
+            // TRANSLATORS: why a replay departs.
+            return std::string(tr("the character saved differs from the recorded one."));
+        // TRANSLATORS: why a replay departs; %1$s and %2$s are events of the replayed game and of
+        // the recording.
+        return tr("this game has %1$s\nwhere the recording has %2$s.", {described(replayed), described(recorded)});
     }
 
-    std::string where() const {
-        if (record::input_number(last_input_) == 0) return "before its first answer";
-        return "after " + described(last_input_);
+    // The verdict whose form says where the replay ended: before the recording's first answer, or
+    // after the last input it took, which fills the second form's %1$s.
+    std::string where(std::string_view before_first_answer, std::string_view after_input) const {
+        if (record::input_number(last_input_) == 0) return std::string(before_first_answer);
+        return filled(after_input, {described(last_input_)});
     }
 
     void show(const record::Event& event) {
         if (view_ != nullptr) view_->take(event);
     }
 
-    void depart(const record::Event& event, std::string why) {
+    // `recorded` is the event the recording has instead, or nothing past its end. The verdict is
+    // told once the game is over, when the player's language is back in use.
+    void depart(const record::Event& event, std::optional<record::Event> recorded) {
         departed_ = true;
-        why_ = std::move(why);
+        departed_at_ = event;
+        departed_from_ = std::move(recorded);
         show(event);
         finish();
     }
@@ -175,7 +240,8 @@ private:
     record::Event last_input_ = record::InputEnded{};
     std::size_t last_input_line_ = 0;
     std::string shown_;
-    std::string why_;
+    record::Event departed_at_ = record::InputEnded{};  // the replayed event that departed
+    std::optional<record::Event> departed_from_;        // the recorded one it departed from
     std::optional<record::ReadError> refused_;
     bool over_ = false;
     bool departed_ = false;
@@ -266,7 +332,9 @@ private:
 };
 
 record::ReadError unknown_language(const record::RecordingHeader& header) {
-    return {header.language_line, "made in a language this game does not speak (" + header.language + ")", false};
+    return {header.language_line,
+            // TRANSLATORS: why a recording cannot be replayed; %1$s is the code of its language.
+            tr("made in a language this game does not speak (%1$s)", {header.language}), false};
 }
 
 }  // namespace
@@ -274,8 +342,6 @@ record::ReadError unknown_language(const record::RecordingHeader& header) {
 // Once the comparison is over, the game runs out of answers and ends; what it shows meanwhile is
 // not kept.
 ReplayOutcome replay(record::RecordingBytes& bytes, const record::RecordingSummary& summary, ReplayView* view) {
-    const RecordedLanguage language(summary.header);
-    if (!language.known()) return {2, {}, unknown_language(summary.header)};
     ReplayedGame replayed(bytes, summary);
     record::Recorder recorder;
     Comparison comparison(bytes, summary, view, [&replayed, &recorder] {
@@ -283,7 +349,11 @@ ReplayOutcome replay(record::RecordingBytes& bytes, const record::RecordingSumma
         recorder.stop();
     });
     recorder.add(comparison);
-    replayed.play(recorder);
+    {
+        const RecordedLanguage language(summary.header);
+        if (!language.known()) return {2, {}, unknown_language(summary.header)};
+        replayed.play(recorder);
+    }
     return comparison.outcome();
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <variant>
 
+#include "core/translation.hpp"
 #include "platform/console.hpp"
 #include "program/message.hpp"
 #include "program/recordings.hpp"
@@ -31,8 +32,8 @@ extern "C" int kestrune_play_recorded(const char* path) {
 // the page run while the transcript is written, so a long replay does not hold the page.
 namespace {
 
-// How the page's messages name a recording it was given.
-constexpr std::string_view this_recording = "this recording";
+// The recording the page was given has no name of its own: messages call it "this recording".
+constexpr std::optional<std::string_view> this_recording{};
 
 // The `size` bytes at `bytes`, checked as a recording: its summary, or nothing after the page was
 // told why they cannot be replayed. The page runs now and then meanwhile.
@@ -82,8 +83,11 @@ extern "C" const char* kestrune_refused_size(double size) {
     static std::string verdict;
     verdict.clear();
     if (size > static_cast<double>(kestrune::record::largest_recording))
-        verdict = "kestrune: this recording cannot be replayed:\nit is over the limit of " +
-                  kestrune::record::limit_text(kestrune::record::largest_recording) + " for a recording.\n";
+        verdict = kestrune::tr(
+            // TRANSLATORS: %1$s is the limit, such as "8 MiB".
+            "kestrune: this recording cannot be replayed:\n"
+            "it is over the limit of %1$s for a recording.\n",
+            {kestrune::record::limit_text(kestrune::record::largest_recording)});
     return verdict.c_str();
 }
 

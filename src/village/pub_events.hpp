@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace kestrune {
 
@@ -13,6 +14,6 @@ void pub_event();
 // Prints the question and "Your choice: " and reads answers until one is 1 or 2, which it
 // returns; any other number gets "Invalid input\n\n" and the question again. Each answer clears
 // the screen.
-std::int32_t ask_one_or_two(const char* question);
+std::int32_t ask_one_or_two(std::string_view question);
 
 }  // namespace kestrune

@@ -9,6 +9,7 @@
 #include "core/character_display.hpp"
 #include "core/console.hpp"
 #include "core/game_state.hpp"
+#include "core/translation.hpp"
 #include "forest/forest.hpp"
 #include "village/credits.hpp"
 #include "village/pub.hpp"
@@ -23,25 +24,25 @@ void show_stats() {
 
 void village_loop() {
     while (game.scene_flag != 2) {
-        out() << "You are standing in a small village with some stores, a bank and an inn.\n"
-              << "In the middle of the town square there is a big fountain, and all around\n"
-              << "you people are busy with their chores.\n"
-              << "What do you want to do?\n"
-              << "1. Go to the forest and fight\n"
-              << "2. Go to the weapons store\n"
-              << "3. Go to the armor store\n"
-              << "4. Go to the pub.\n"
-              << "5. Go to the arena.\n"
-              << "6. Check your stats.\n"
-              << "7. Save and quit.\n"
-              << "0. Credits and info.\n"
-              << "Your choice: ";
+        out() << tr("You are standing in a small village with some stores, a bank and an inn.\n"
+                    "In the middle of the town square there is a big fountain, and all around\n"
+                    "you people are busy with their chores.\n")
+              << tr("What do you want to do?\n"
+                    "1. Go to the forest and fight\n"
+                    "2. Go to the weapons store\n"
+                    "3. Go to the armor store\n"
+                    "4. Go to the pub.\n"
+                    "5. Go to the arena.\n"
+                    "6. Check your stats.\n"
+                    "7. Save and quit.\n"
+                    "0. Credits and info.\n")
+              << tr("Your choice: ");
         read_number();
         clear_screen();
         // Compared unsigned, so every negative number is refused with the numbers above 7.
         if (static_cast<std::uint32_t>(game.choice) > 7) {
             clear_screen();
-            out() << "Not a valid choice.\n\n";
+            out() << tr("Not a valid choice.\n") << "\n";
             continue;
         }
         switch (game.choice) {

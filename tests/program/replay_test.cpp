@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "core/saved_fields.hpp"
+#include "program/languages.hpp"
 #include "program/replay_views.hpp"
 #include "record/reader.hpp"
 #include "record/writer.hpp"
@@ -191,6 +192,36 @@ TEST(Replay, ASaveOfAnotherSystemOrVersionReplaysUpToWhereTheyPart) {
         const ReplayOutcome outcome = replay(c.recording);
         EXPECT_EQ(outcome.status, c.status) << outcome.verdict;
         EXPECT_NE(outcome.verdict.find(c.verdict), std::string::npos) << outcome.verdict;
+    }
+}
+
+// The replayed game speaks the recording's language, and the verdict, told after it, the
+// player's: an English game replays for a player of the pseudo-language and matches, and a
+// recording that says its game spoke the pseudo-language departs at its first (English) screen.
+TEST(Replay, TheGameSpeaksTheRecordingsLanguageAndTheVerdictThePlayers) {
+    const record::Recording english = record_answers("6\n7\n");
+    record::Recording said_otherwise = english;
+    said_otherwise.language = "qps";
+    struct Case {
+        const char* name;
+        const char* player;
+        const record::Recording& recording;
+        int status;
+        std::string verdict;  // how it begins
+    };
+    const Case cases[] = {
+        {"an English game, a player of qps", "qps", english, 0, "\u27e6"},
+        {"a game said to speak qps, an English player", "", said_otherwise, 1,
+         "kestrune: the replay departs from the recording before its first answer:\n"
+         "the screen differs from the recorded one.\nThis game showed:\n\u27e6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(use_language_named(c.player));
+        const ReplayOutcome outcome = replay(through_its_file(c.recording));
+        use_language_named("");
+        EXPECT_EQ(outcome.status, c.status) << outcome.verdict;
+        EXPECT_EQ(outcome.verdict.rfind(c.verdict, 0), 0u) << outcome.verdict;
     }
 }
 
