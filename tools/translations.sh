@@ -1,11 +1,11 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # The game's catalogs, in GNU gettext's formats: po/kestrune.pot, the template that xgettext makes
-# from the sources (every text of tr(), tr_n() and the platform's english() in the game, and of t(),
-# tn() and N_() in the browser's page, whose texts are in the context "page": the browser wraps
-# them, where the game's lines fit 80 columns), without source locations and sorted, so that moving
-# code leaves it as it is; po/LL.po, a language's translations; and po/qps.po, the pseudo-language
-# of the tests, made from the template (tools/pseudo_language.py).
+# from the sources (every text of tr(), tr_n() and the platform's english() in the game, and of
+# t(), tn() and N_() in the browser's page, whose texts are in the context "page": the browser
+# wraps them, where the game's lines fit 80 columns), without source locations and sorted, so that
+# moving code leaves it as it is; po/LL.po, a language's translations; and po/qps.po, the pseudo-language of the tests, made
+# from the template (tools/pseudo_language.py).
 # Usage: tools/translations.sh update   the template anew, each language merged with it, and the
 #                                       pseudo-language anew
 #        tools/translations.sh check    fails when the template or the pseudo-language is not the

@@ -45,7 +45,7 @@ const isChoice = (line) => menuLine.test(line) || championRow.test(line);
 
 // The answer that the choice at `index` of `lines` gives: a menu line's number, or a champion's
 // place among the rows of the list, which the game writes in order from the first.
-function choiceNumber(lines, index) {
+export function choiceNumber(lines, index) {
   const menu = menuLine.exec(lines[index]);
   if (menu) return menu[1];
   let first = index;
@@ -55,6 +55,11 @@ function choiceNumber(lines, index) {
 
 // TRANSLATORS: what a screen reader says a drawing of the game's screen is (a monster, a banner).
 export const drawingName = () => t('Drawing');
+
+// The choices within a line of the prompt: each { at, text, answer }, `at` where its text starts.
+export function inlineChoices(line) {
+  return [...line.matchAll(inlineChoice)].map((match) => ({ at: match.index, text: match[0], answer: match[1] || match[2] }));
+}
 
 // What a line is, for its layout: 'drawing', 'board' (a line of the rules board), 'blank',
 // 'choice' (a menu line or a champion's row, whether or not it answers the current prompt) or
@@ -299,10 +304,10 @@ class ScreenBuilder {
   withInlineChoices(parent, pieces) {
     for (const piece of pieces) {
       let start = 0;
-      for (const match of piece.text.matchAll(inlineChoice)) {
-        this.pieces(parent, [{ ...piece, text: piece.text.slice(start, match.index) }]);
-        parent.append(this.choice(match[0], match[1] || match[2]));
-        start = match.index + match[0].length;
+      for (const { at, text, answer } of inlineChoices(piece.text)) {
+        this.pieces(parent, [{ ...piece, text: piece.text.slice(start, at) }]);
+        parent.append(this.choice(text, answer));
+        start = at + text.length;
       }
       this.pieces(parent, [{ ...piece, text: piece.text.slice(start) }]);
     }
