@@ -205,6 +205,12 @@ TEST(PseudoLanguageEndToEnd, TheCommandLineAndTheVerdictsShowNoTextThatBypassedT
         EXPECT_EQ(run.status, 2) << file;
         EXPECT_EQ(run.err.find(english), std::string::npos) << run.err;
     }
+    // A failed save's reason, recorded as the store gave it: the store's words in the player's
+    // language, the system's as the system gave them.
+    directory.write("save-fails.rec", recorded_in_pseudo_language("save-fails-1"));
+    const BinaryRun failed_save = run_game_binary(directory, "", {"--replay", "save-fails.rec"}, in_pseudo_language);
+    EXPECT_EQ(failed_save.out.find("cannot write"), std::string::npos) << failed_save.out;
+    EXPECT_NE(failed_save.out.find("No space left on device"), std::string::npos) << failed_save.out;
 }
 
 // The pictures, the marks and the program's name are the only plain letters the check allows.
