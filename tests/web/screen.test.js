@@ -7,6 +7,8 @@
 // English does, and so do German and Polish texts with capitals, letters of their own and choices
 // in their words.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { test } from 'node:test';
 
 import {
@@ -20,7 +22,7 @@ import {
   menuAbovePrompt,
   transcriptScreens,
 } from '../../web/screen.js';
-import { runNative, scratchDirectory, seededGame } from './support.js';
+import { root, runNative, scratchDirectory, seededGame } from './support.js';
 
 test('a clearing sequence split between two writes at any point still clears the screen', () => {
   for (let split = 0; split <= clearSequence.length; split++) {
@@ -360,6 +362,35 @@ test('the pseudo-language reads as English: the same paragraphs, drawings, board
     const prompts = screen.split('\n').flatMap((line, at) => (line.startsWith('Your choice: ') ? [at] : []));
     assert.deepEqual(answersOf(structure(pseudo[index], prompts)), answersOf(structure(screen, prompts)), `${screen}\n${pseudo[index]}`);
   });
+});
+
+// The languages of the game's catalogs (po/LL.po) but the testers' pseudo-language, each with its
+// words for the prompt "Your choice: ".
+const realLanguages = fs
+  .readdirSync(path.join(root, 'po'))
+  .filter((name) => name.endsWith('.po') && name !== 'qps.po')
+  .map((name) => {
+    const catalog = fs.readFileSync(path.join(root, 'po', name), 'utf8');
+    return [name.slice(0, -'.po'.length), /\nmsgid "Your choice: "\nmsgstr "(.*)"\n/.exec(catalog)[1]];
+  });
+
+// The answers of the choices offered at each prompt of a screen whose prompts begin with `prompt`.
+function offeredAt(screen, prompt) {
+  const prompts = screen.split('\n').flatMap((line, at) => (line.startsWith(prompt) ? [at] : []));
+  return answersOf(structure(screen, prompts)).offered;
+}
+
+test('every language offers the choices that English offers, prompt by prompt, on every screen', (t) => {
+  const english = nativeScreens(t);
+  for (const [language, prompt] of realLanguages) {
+    const translated = nativeScreens(t, language);
+    assert.equal(translated.length, english.length, language);
+    assert.ok(translated.some((screen) => screen.includes(prompt)), `${language} is spoken`);
+    english.forEach((screen, index) => {
+      const [want, got] = [offeredAt(screen, 'Your choice: '), offeredAt(translated[index], prompt)];
+      assert.deepEqual(got, want, `${language}:\n${screen}\n${translated[index]}`);
+    });
+  }
 });
 
 // Screens as a German or a Polish translation could lay them out, and how a narrow screen reads
