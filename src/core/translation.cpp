@@ -49,9 +49,13 @@ std::string tr(std::string_view english, std::initializer_list<TextValue> values
 
 std::string tr_n(std::string_view singular, std::string_view plural, std::int32_t count,
                  std::initializer_list<TextValue> values) {
+    return filled(tr_n_form(singular, plural, count), values);
+}
+
+std::string_view tr_n_form(std::string_view singular, std::string_view plural, std::int32_t count) {
     const auto& catalog = in_use().catalog;
     const auto translated = catalog ? catalog->find_plural(singular, static_cast<std::uint64_t>(count)) : std::nullopt;
-    return filled(translated.value_or(count == 1 ? singular : plural), values);
+    return translated.value_or(count == 1 ? singular : plural);
 }
 
 // %N$d and %N$s take value N; a bare %d or %s the next one; %% is a percent sign. A place with

@@ -8,6 +8,7 @@
 // them out, one inside another.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -127,6 +128,43 @@ const auto recording_test_name = [](const ::testing::TestParamInfo<std::string>&
 };
 INSTANTIATE_TEST_SUITE_P(Listed, PseudoLanguageEndToEnd, ::testing::ValuesIn(listed_recordings()), recording_test_name);
 INSTANTIATE_TEST_SUITE_P(Listed, EveryLanguage, ::testing::ValuesIn(listed_recordings()), recording_test_name);
+
+// The translation of `english` in the catalog of `code`.
+std::string translated(const std::string& code, const std::string& english) {
+    for (const PoEntry& entry : read_po_file(po_file(code)))
+        if (entry.english == english && !entry.translations.empty()) return entry.translations[0];
+    return english;
+}
+
+// A game played in each language, as LANG names it, is recorded in it and replays in it for a
+// player of any language: in this process (on Linux, while under wine the game is the Windows
+// one) and in the game for an English player.
+TEST(LanguagesEndToEnd, AGameRecordedInALanguageReplaysInItForAnyPlayer) {
+    for (const std::string& code : catalog_codes()) {
+        SCOPED_TRACE(code);
+        std::string region = code;
+        for (char& c : region) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const std::string prompt = translated(code, "Your choice: ");
+        ScratchDirectory directory;
+        const BinaryRun played =
+            run_game_binary(directory, "6\n7\n", {"--record", "game.rec"}, {{"LANG", code + "_" + region + ".UTF-8"}});
+        EXPECT_EQ(played.status, 0) << played.err;
+        EXPECT_NE(played.out.find(prompt), std::string::npos) << played.out;
+        const std::string recording = directory.read("game.rec").value_or("");
+        EXPECT_NE(recording.find("\nlanguage \"" + code + "\"\n"), std::string::npos) << recording;
+
+        const auto read = record::read_recording(recording);
+        ASSERT_TRUE(std::holds_alternative<record::Recording>(read)) << recording;
+        const ReplayOutcome here = replay(std::get<record::Recording>(read));
+        EXPECT_EQ(here.status, 0) << here.verdict;
+        EXPECT_NE(here.verdict.find("matched"), std::string::npos) << "the verdict is in the player's language";
+
+        const BinaryRun replayed = run_game_binary(directory, "", {"--replay", "game.rec"}, {{"LANG", "C.UTF-8"}});
+        EXPECT_EQ(replayed.status, 0) << replayed.err;
+        EXPECT_NE(replayed.out.find(prompt), std::string::npos) << replayed.out;
+        EXPECT_EQ(replayed.err.rfind("kestrune: the replay matched all 2 answers", 0), 0u) << replayed.err;
+    }
+}
 
 // What the command line says, and the verdicts of replays that match, depart or are refused.
 TEST(PseudoLanguageEndToEnd, TheCommandLineAndTheVerdictsShowNoTextThatBypassedTheCatalog) {
