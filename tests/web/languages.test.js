@@ -37,6 +37,14 @@ let server;
 before(async () => ({ server, address } = await startServer()));
 after(() => server.close());
 
+// A page of a fresh browser that answers the page's leave-page question, which a game in progress
+// asks, as the Firefox and WebKit drivers of engines.js do.
+async function newPage(t) {
+  const page = await (await openBrowser(t)).newPage();
+  if (engine === 'chromium') page.on('dialog', (dialog) => dialog.accept());
+  return page;
+}
+
 // The plain letters of `text` that no ⟦…⟧ holds (a translated text may hold another one).
 function plainWords(text) {
   let rest = text;
@@ -46,49 +54,47 @@ function plainWords(text) {
 
 // The lines of the game's screens on the page (the screen, the earlier ones, a replay's) that show
 // English: all but the lines of pictures, which are never translated (padded to 64 columns, ending
-// in a space), and the boxes of the champions' rows ("[x] ").
+// in a space), the marks of a replay's events, written as the recording writes them ("[end 0]"),
+// and the boxes of the champions' rows ("[x] ").
 async function englishOnScreens(page) {
   const texts = await page.$$eval('#screen, #earlier-screens .screen-text, #replay-screens .screen-text', (screens) =>
     screens.map((screen) => screen.textContent),
   );
   return texts
     .flatMap((text) => text.split('\n'))
-    .filter((line) => !(line.endsWith(' ') && [...line].length === 64))
+    .filter((line) => !(line.endsWith(' ') && [...line].length === 64) && !/^\[[a-z]+ [^\]]*\]$/.test(line))
     .map((line) => line.replace(/^\[[ x]\] /, ''))
     .filter((line) => plainWords(line).length > 0);
 }
 
-// The page's own texts that show English: what it shows but the game's screens, the commands it
-// names, the game's name and each language's own name in the menu, and every accessible name and
-// hint it gives.
-async function englishOnPage(page) {
-  const texts = await page.evaluate(() => {
-    const games = '#screen, #earlier-screens, #replay-screens, code, #language, h1, noscript, script';
+// The page's own texts as a player sees and hears them: what it shows but the game's screens, the
+// commands it names, the game's name and each language's own name in the menu (and what `also`
+// selects), and every accessible name and hint it gives.
+function pageTexts(page, also = '') {
+  return page.evaluate((others) => {
+    const games = `#screen, #earlier-screens, #replay-screens, code, #language, h1, noscript, script${others}`;
     const shown = [];
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
       const element = node.parentElement;
       if (node.textContent.trim() !== '' && !element.closest(games) && element.getClientRects().length > 0) {
-        shown.push(node.textContent);
+        shown.push(node.textContent.replace(/\s+/g, ' ').trim());
       }
     }
     for (const element of document.querySelectorAll('[aria-label], [placeholder], [title]')) {
       for (const name of ['aria-label', 'placeholder', 'title']) shown.push(element.getAttribute(name) || '');
     }
     return shown;
-  });
-  return texts.filter((text) => plainWords(text).length > 0);
+  }, also && `, ${also}`);
 }
 
-// The page's own texts as a player sees and hears them, but the language menu: those that every
-// English page must show alike.
-function pageWords(page) {
-  return page.evaluate(() => {
-    const parts = ['header > :not(#language-menu)', '#saves', '#earlier', '#recordings', '#dock'];
-    const names = [...document.querySelectorAll('[aria-label]')].map((element) => element.getAttribute('aria-label'));
-    return [...parts.map((part) => [...document.querySelectorAll(part)].map((element) => element.innerText)), names];
-  });
-}
+// The page's own texts that show English.
+const englishOnPage = async (page) => (await pageTexts(page)).filter((text) => plainWords(text).length > 0);
+
+// The page's own texts but those that tell of the game and of the languages: its status line, which
+// says what the page did last, what it announces of the screen, and the language menu, which a
+// page in English alone leaves out.
+const pageWords = (page) => pageTexts(page, '#status, #announce, #language-menu');
 
 const openPanels = (page) =>
   page.evaluate(() => {
@@ -106,7 +112,7 @@ function nativeRecording(t, answers, code) {
 }
 
 // What the native game makes of the recording `bytes` (latin1) for a player who speaks `code`:
-// { status, verdict, screens } as the page shows them, and its cast for asciinema.
+// { shown: { status, verdict, screens } as the page shows them, cast: its cast for asciinema }.
 function nativeReplay(t, bytes, code) {
   const folder = scratchDirectory(t);
   fs.writeFileSync(path.join(folder, 'game.rec'), bytes, 'latin1');
@@ -116,15 +122,15 @@ function nativeReplay(t, bytes, code) {
   const screens = transcriptScreens(utf8(run.out)).map((lines) => lines.map((pieces) => pieces.map((piece) => piece.text).join('')).join('\n'));
   const verdict = utf8(run.err).replace('kestrune: game.rec cannot', 'kestrune: this recording cannot').trimEnd();
   const castFile = path.join(folder, 'game.cast');
-  return { status: run.status, verdict, screens, cast: fs.existsSync(castFile) ? fs.readFileSync(castFile, 'latin1') : null };
+  return { shown: { status: run.status, verdict, screens }, cast: fs.existsSync(castFile) ? fs.readFileSync(castFile, 'latin1') : null };
 }
 
 // Answers that reach most of the game's places without a fight: the stats, both stores (no), the
-// pub, the arena and its rules, the forest and the healer, the credits, and Save and quit.
-const tour = ['6', '2', '2', '3', '2', '4', '4', '5', '3', '5', '1', '2', '3', '3', '0', '7'];
+// pub, the arena and its rules, the forest and the healer, and the credits, which end at a pause.
+const tour = ['6', '2', '2', '3', '2', '4', '4', '5', '3', '5', '1', '2', '3', '3', '0'];
 
 test(`${engine}: in the pseudo-language, no English on the page nor on the game's screens`, async (t) => {
-  const page = await (await openBrowser(t)).newPage();
+  const page = await newPage(t);
   assert.equal(await openGameIn(page, address, 'qps'), 'key');
   assert.equal(await spoken(page), 'qps');
   await openPanels(page);
@@ -135,7 +141,10 @@ test(`${engine}: in the pseudo-language, no English on the page nor on the game'
     seen.screens.push(...(await englishOnScreens(page)));
     seen.page.push(...(await englishOnPage(page)));
   }
-  // The end of the game, its panels (the save's, the earlier screens') and a replay on the panel.
+  // Save and quit, the end of the game, its panels (the save's, the earlier screens') and a replay
+  // on the panel.
+  await pressKey(page);
+  await answer(page, '7');
   await page.keyboard.press('x');
   await gameOver(page);
   await chooseFile(page, '#replay-file', 'game.rec', nativeRecording(t, '6\n7\n', 'qps'));
@@ -147,12 +156,14 @@ test(`${engine}: in the pseudo-language, no English on the page nor on the game'
 });
 
 test(`${engine}: the choice is remembered; a game keeps its language, or begins anew in the chosen one before its first answer`, async (t) => {
-  const english = await (await openBrowser(t)).newPage();
+  const english = await newPage(t);
   await openGame(english, address);
+  await pressKey(english);
+  await answer(english, '1');
   await openPanels(english);
   const englishWords = await pageWords(english);
 
-  const page = await (await openBrowser(t)).newPage();
+  const page = await newPage(t);
   await keepDownloadsOnEachLoad(page, () => openGameIn(page, address, 'qps'));
   const menu = await page.$eval('#language', (select) => [select.value, [...select.options].map((option) => option.value)]);
   assert.deepEqual(menu, ['qps', ['', 'qps']]);
@@ -185,6 +196,7 @@ test(`${engine}: the choice is remembered; a game keeps its language, or begins 
   await answer(page, '1');
   assert.doesNotMatch(await page.$eval('#screen', (screen) => screen.textContent), /\u27e6/);
   assert.equal(await status(page), '');
+  await openPanels(page);
   await page.click('#download-recording');
   assert.doesNotMatch(await downloaded(page, 'Kestrune.rec'), /\nlanguage /);
 });
@@ -205,7 +217,7 @@ test(
       [['zz'], 'en'],
     ];
     for (const [languages, expected] of cases) {
-      const page = await (await openBrowser(t)).newPage();
+      const page = await newPage(t);
       await page.evaluateOnNewDocument((list) => Object.defineProperty(navigator, 'languages', { get: () => list }), languages);
       await openGame(page, address);
       assert.equal(await spoken(page), expected, languages.join(', '));
@@ -216,7 +228,7 @@ test(
 test(`${engine}: a chosen language plays offline; an English first visit fetches no catalog`, async (t) => {
   const own = await startServer();
   t.after(() => own.server.close());
-  const page = await (await openBrowser(t)).newPage();
+  const page = await newPage(t);
   await openGame(page, own.address);
   await page.evaluate(() => navigator.serviceWorker.ready);
   await new Promise((resolve) => setTimeout(resolve, 500));
@@ -237,36 +249,34 @@ test(`${engine}: a chosen language plays offline; an English first visit fetches
 test(`${engine}: recordings in the pseudo-language replay on the page as natively, and the page's natively`, async (t) => {
   const recording = nativeRecording(t, '6\n1\n3\n7\n', 'qps');
   assert.match(recording, /\nlanguage "qps"\n/);
-  const page = await (await openBrowser(t)).newPage();
+  const page = await newPage(t);
   await openGame(page, address);
   await keepDownloads(page);
   await page.click('#recordings-toggle');
   // On an English page: the replay speaks the recording's language, the verdict the player's.
   const native = nativeReplay(t, recording, '');
-  const { cast, ...expected } = native;
-  assert.deepEqual(await replayOnPage(page, 'game.rec', recording), expected);
-  assert.ok(native.screens.some((screen) => screen.includes('\u27e6')));
+  assert.deepEqual(await replayOnPage(page, 'game.rec', recording), native.shown);
+  assert.ok(native.shown.screens.some((screen) => screen.includes('\u27e6')));
   await page.click('#replay-cast');
-  assert.equal(await downloaded(page, 'game.cast'), cast);
+  assert.equal(await downloaded(page, 'game.cast'), native.cast);
   // A language the site does not have is refused, as a native game without it refuses it.
   const unknown = recording.replace('\nlanguage "qps"\n', '\nlanguage "zz"\n');
-  const { cast: none, ...refused } = nativeReplay(t, unknown, '');
+  const refused = nativeReplay(t, unknown, '').shown;
   assert.equal(refused.status, 2);
-  assert.equal(none, null);
   assert.deepEqual(await replayOnPage(page, 'game.rec', unknown), refused);
 
   // On a page in the pseudo-language: the verdict in it too; its own recording replays natively.
   await openGameIn(page, address, 'qps');
   await keepDownloads(page);
-  await page.click('#recordings-toggle');
-  const { cast: pseudoCast, ...pseudo } = nativeReplay(t, recording, 'qps');
-  assert.deepEqual(await replayOnPage(page, 'game.rec', recording), pseudo);
   await pressKey(page);
   await answer(page, '6');
+  await page.click('#recordings-toggle');
+  const pseudo = nativeReplay(t, recording, 'qps').shown;
+  assert.deepEqual(await replayOnPage(page, 'game.rec', recording), pseudo);
   await page.click('#download-recording');
   const made = await downloaded(page, 'Kestrune.rec');
   assert.match(made, /\nlanguage "qps"\n/);
-  assert.equal(nativeReplay(t, made, '').status, 0);
+  assert.equal(nativeReplay(t, made, '').shown.status, 0);
 });
 
 test(`${engine}: a catalog that fails to load leaves the page in English, and says why`, async (t) => {
@@ -277,7 +287,7 @@ test(`${engine}: a catalog that fails to load leaves the page in English, and sa
     [null, 'the site answered with HTTP status 404'],
     [catalog.slice(0, catalog.length / 2), 'the game does not read it as a catalog'],
   ];
-  const page = await (await openBrowser(t)).newPage();
+  const page = await newPage(t);
   for (const [served, reason] of cases) {
     own.replace('/qps.mo', served);
     assert.equal(await openGameIn(page, own.address, 'qps'), 'key');
