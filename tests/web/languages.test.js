@@ -196,7 +196,7 @@ test(`${engine}: the choice is remembered; a game keeps its language, or begins 
   await answer(page, '1');
   assert.doesNotMatch(await page.$eval('#screen', (screen) => screen.textContent), /\u27e6/);
   assert.equal(await status(page), '');
-  await openPanels(page);
+  await page.click('#recordings-toggle');
   await page.click('#download-recording');
   assert.doesNotMatch(await downloaded(page, 'Kestrune.rec'), /\nlanguage /);
 });

@@ -336,17 +336,20 @@ test('the storage messages of the page: the diagnostic and the advice are each o
 });
 
 // What the page makes of a screen, whatever its words: its blocks, and at each prompt (a line that
-// the game waits at, found in the English screen) the answers that its menu and its last two lines
-// offer.
+// the game waits at, found in the English screen) the answers that its menu offers and the choices
+// within its last two lines, each [answer, its text].
 function structure(screen, prompts) {
   const lines = screen.split('\n');
   const offered = prompts.map((prompt) => {
     const asked = lines.slice(0, prompt + 1);
     const menu = menuAbovePrompt(asked).map((index) => choiceNumber(asked, index));
-    return [...menu, ...asked.slice(-2).flatMap((line) => inlineChoices(line).map((choice) => choice.answer))];
+    return [...menu, ...asked.slice(-2).flatMap((line) => inlineChoices(line).map(({ answer, text }) => [answer, text]))];
   });
   return { blocks: layout(lines).map((block) => [block.type, block.lines]), offered };
 }
+
+// The structure without the words of the choices within a line: their answers alone.
+const answersOf = ({ blocks, offered }) => ({ blocks, offered: offered.map((choices) => choices.map((choice) => [choice].flat()[0])) });
 
 test('the pseudo-language reads as English: the same paragraphs, drawings, board and choices on every screen', (t) => {
   const english = nativeScreens(t);
@@ -355,7 +358,7 @@ test('the pseudo-language reads as English: the same paragraphs, drawings, board
   assert.ok(pseudo.some((screen) => screen.includes('\u27e6')), 'the pseudo-language is spoken');
   english.forEach((screen, index) => {
     const prompts = screen.split('\n').flatMap((line, at) => (line.startsWith('Your choice: ') ? [at] : []));
-    assert.deepEqual(structure(pseudo[index], prompts), structure(screen, prompts), `${screen}\n${pseudo[index]}`);
+    assert.deepEqual(answersOf(structure(pseudo[index], prompts)), answersOf(structure(screen, prompts)), `${screen}\n${pseudo[index]}`);
   });
 });
 
@@ -412,10 +415,14 @@ test('German and Polish screens: lines broken for 80 columns are joined, lines o
 
 // Prompts in other words, and the answers that their choices give.
 const translatedPrompts = [
-  ['the pairs of a question in Polish', ['Czy chcesz to zrobić? 1=tak 2=nie', 'Twój wybór: '], ['1', '2']],
-  ['the pairs of a question in Spanish', ['¿Quieres hacerlo? 1=sí 2=no', 'Tu elección: '], ['1', '2']],
-  ['a way back in German', ['Gegen wen kämpfen? (0, um zurückzugehen)', 'Deine Wahl: '], ['0']],
-  ['a way back in Polish, with the mark that closes a text', ['Z kim walczyć? (0, aby wrócić)\u27e7', 'Twój wybór: '], ['0']],
+  ['the pairs of a question in Polish', ['Czy chcesz to zrobić? 1=tak 2=nie', 'Twój wybór: '], [['1', '1=tak'], ['2', '2=nie']]],
+  ['the pairs of a question in Spanish', ['¿Quieres hacerlo? 1=sí 2=no', 'Tu elección: '], [['1', '1=sí'], ['2', '2=no']]],
+  ['a way back in German', ['Gegen wen kämpfen? (0, um zurückzugehen)', 'Deine Wahl: '], [['0', '(0, um zurückzugehen)']]],
+  [
+    'a way back in Polish, with the mark that closes a text',
+    ['Z kim walczyć? (0, aby wrócić)\u27e7', 'Twój wybór: '],
+    [['0', '(0, aby wrócić)']],
+  ],
   ['numbers in parentheses that are no choice', ['Złoto: 5/20 (50%)', 'Twój wybór: '], []],
   [
     'a menu in German, its first line after the mark that opens a text',
@@ -432,7 +439,7 @@ const translatedPrompts = [
       'Gegen wen kämpfen? (0, um zurückzugehen)',
       'Deine Wahl: ',
     ],
-    ['1', '2', '3', '0'],
+    ['1', '2', '3', ['0', '(0, um zurückzugehen)']],
   ],
 ];
 
