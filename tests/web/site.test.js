@@ -2,8 +2,9 @@
 // How the site's build (web/site.cmake) names the languages of its catalogs, without a browser:
 // the manifest in index.html holds each language by its own name, the translation of the page's
 // "English" in its catalog, and offers all but the pseudo-language of the tests; the offline copy
-// (sw.js) lists the catalogs apart from the files it keeps from the first visit; and a name that
-// could end the manifest's script element, or is not text, does not pass.
+// (sw.js) lists the catalogs apart from the files it keeps from the first visit; a built page put
+// together again gets the new manifest; and a name that could end the manifest's script element,
+// or is not text, does not pass.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -29,9 +30,10 @@ const catalog = (name) =>
     '',
   ].join('\n');
 
-// Builds a site in a scratch folder from catalogs named { code: name }: { status, error, manifest,
-// worker }, the manifest as the page reads it and sw.js as text.
-function buildSite(t, catalogs) {
+// Builds a site in a scratch folder from catalogs named { code: name } and the page `page`: { status,
+// error, manifest, worker, page }, the manifest as the page reads it, sw.js as text and the path
+// of the site's page.
+function buildSite(t, catalogs, page = path.join(root, 'web/index.html')) {
   const folder = scratchDirectory(t);
   const sources = [];
   const compiled = [];
@@ -48,7 +50,7 @@ function buildSite(t, catalogs) {
     'cmake',
     [
       `-DSITE=${site}`,
-      `-DFILES=${path.join(root, 'web/index.html')}|${path.join(root, 'web/kestrune.css')}`,
+      `-DFILES=${page}|${path.join(root, 'web/kestrune.css')}`,
       `-DCATALOGS=${compiled.join('|')}`,
       `-DSOURCES=${sources.join('|')}`,
       '-DMSGGREP=msggrep',
@@ -60,9 +62,9 @@ function buildSite(t, catalogs) {
     { encoding: 'utf8' },
   );
   if (run.status !== 0) return { status: run.status, error: run.stderr };
-  const page = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
-  const manifest = /<script type="application\/json" id="languages">([^<]*)<\/script>/.exec(page)[1];
-  return { status: 0, manifest: JSON.parse(manifest), worker: fs.readFileSync(path.join(site, 'sw.js'), 'utf8') };
+  const built = path.join(site, 'index.html');
+  const manifest = /<script type="application\/json" id="languages">([^<]*)<\/script>/.exec(fs.readFileSync(built, 'utf8'))[1];
+  return { status: 0, manifest: JSON.parse(manifest), worker: fs.readFileSync(path.join(site, 'sw.js'), 'utf8'), page: built };
 }
 
 test("the manifest names each language by its catalog's own name and offers all but the pseudo-language", (t) => {
@@ -80,6 +82,9 @@ test("the manifest names each language by its catalog's own name and offers all 
 
 test('a site without catalogs offers English alone; a name that is not text stops the build', (t) => {
   assert.deepEqual(buildSite(t, {}).manifest, { names: {}, offered: [] });
+  // A site put together again from a built page holds the new manifest alone.
+  const rebuilt = buildSite(t, { pl: 'Polski' }, buildSite(t, { de: 'Deutsch' }).page);
+  assert.deepEqual(rebuilt.manifest, { names: { pl: 'Polski' }, offered: ['pl'] });
   const broken = buildSite(t, { de: 'Deutsch\\a' });
   assert.notEqual(broken.status, 0);
   assert.match(broken.error, /de\.po: the name of the language/);
