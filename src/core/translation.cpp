@@ -47,6 +47,12 @@ std::string tr(std::string_view english, std::initializer_list<TextValue> values
     return filled(tr(english), values);
 }
 
+std::string tr_reason(std::string_view reason) {
+    const std::string_view words = reason.substr(0, reason.find(": "));
+    if (words.empty()) return std::string(reason);
+    return std::string(tr(words)).append(reason.substr(words.size()));
+}
+
 std::string tr_n(std::string_view singular, std::string_view plural, std::int32_t count,
                  std::initializer_list<TextValue> values) {
     return filled(tr_n_form(singular, plural, count), values);
