@@ -17,6 +17,7 @@ import {
   answer,
   chooseFile,
   chooseLanguage,
+  chooseOnScreen,
   downloaded,
   gameOver,
   keepDownloads,
@@ -26,11 +27,24 @@ import {
   pressKey,
   reload,
   replayOnPage,
+  root,
   runNative,
   scratchDirectory,
+  screenText,
   site,
   startServer,
 } from './support.js';
+
+// The languages of the game's catalogs but the testers' pseudo-language, in their order on the
+// language menu, each with its own name as its catalog gives it.
+const languages = fs
+  .readdirSync(path.join(root, 'po'))
+  .filter((name) => name.endsWith('.po') && name !== 'qps.po')
+  .sort()
+  .map((name) => {
+    const catalog = fs.readFileSync(path.join(root, 'po', name), 'utf8');
+    return { code: name.slice(0, -'.po'.length), name: /\nmsgctxt "page"\nmsgid "English"\nmsgstr "(.*)"\n/.exec(catalog)[1] };
+  });
 
 let address;
 let server;
@@ -166,7 +180,7 @@ test(`${engine}: the choice is remembered; a game keeps its language, or begins 
   const page = await newPage(t);
   await keepDownloadsOnEachLoad(page, () => openGameIn(page, address, 'qps'));
   const menu = await page.$eval('#language', (select) => [select.value, [...select.options].map((option) => option.value)]);
-  assert.deepEqual(menu, ['qps', ['', 'qps']]);
+  assert.deepEqual(menu, ['qps', ['', ...languages.map(({ code }) => code), 'qps']]);
   // Answered, the game goes on in its language while the page speaks English at once.
   await pressKey(page);
   const forest = await answer(page, '1').then(() => page.$eval('#screen', (screen) => screen.textContent));
@@ -212,7 +226,9 @@ test(
   { skip: lacks.preloadScript && 'the engine runs no script before the page' },
   async (t) => {
     const cases = [
-      [['de-AT', 'qps-ploc', 'en'], 'qps'],
+      [['de-AT', 'qps-ploc', 'en'], 'de'],
+      [['pt-BR', 'fr-CA', 'pl'], 'fr'],
+      [['zz', 'qps-ploc', 'es'], 'qps'],
       [['en-GB', 'qps'], 'en'],
       [['zz'], 'en'],
     ];
@@ -224,6 +240,30 @@ test(
     }
   },
 );
+
+test(`${engine}: each language of the site: the menu names it in itself, the page and the game speak it, its choices answer`, async (t) => {
+  const page = await newPage(t);
+  await openGame(page, address);
+  await openPanels(page);
+  const englishWords = await pageWords(page);
+  const names = await page.$$eval('#language option', (options) => options.map((option) => [option.value, option.textContent]));
+  assert.deepEqual(names.slice(1, 1 + languages.length), languages.map(({ code, name }) => [code, name]));
+  for (const { code } of languages) {
+    assert.equal(await openGameIn(page, address, code), 'key', code);
+    assert.equal(await spoken(page), code);
+    await openPanels(page);
+    const words = await pageWords(page);
+    assert.equal(words.length, englishWords.length, code);
+    const untranslated = words.filter((text, index) => text === englishWords[index] && plainWords(text).length > 1);
+    assert.deepEqual(untranslated, [], code);
+    // The stats by their button, and back to the village's menu by its own.
+    await pressKey(page);
+    const village = await screenText(page);
+    await chooseOnScreen(page, 6);
+    assert.notEqual(await screenText(page), village, code);
+    assert.equal(await page.$$eval('#screen .choice', (choices) => choices.length), 8, code);
+  }
+});
 
 test(`${engine}: a chosen language plays offline; an English first visit fetches no catalog`, async (t) => {
   const own = await startServer();
