@@ -63,6 +63,8 @@ def main():
                     'msgid ""', f'msgstr "{header}"', ""]
             continue
         out += [c for c in comments if c.startswith("#,")]
+        if "msgctxt" in entry:
+            out.append(f'msgctxt "{entry["msgctxt"]}"')
         out.append(f'msgid "{entry["msgid"]}"')
         if "msgid_plural" in entry:
             out.append(f'msgid_plural "{entry["msgid_plural"]}"')

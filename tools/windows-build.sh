@@ -79,17 +79,19 @@ mkdir -p "$WINEPREFIX"
 # The tests start "$tests/kestrune" and "$tests/tests/kestrune_with_faults" in a scratch folder with
 # redirected streams; each becomes a wrapper that runs the .exe under wine. Wine takes its code
 # page from the locale: C.UTF-8, the one locale every Debian has, gives Windows 1252, as on a
-# Western-European Windows, and UTF-8 names for the files; a test that names the language of the
-# game's messages (LC_MESSAGES) keeps it. The CRLF line ends of the output are turned back into LF
-# as they come (a prompt ends no line), and those of the save once it ends.
+# Western-European Windows, and UTF-8 names for the files. The language a test names for the
+# game's messages stays, as the game reads it: LC_ALL before LC_MESSAGES before LANG (given to
+# wine alone: bash would warn that it has no such locale). The CRLF line ends of the output are
+# turned back into LF as they come (a prompt ends no line), and those of the save once it ends.
 wrap_exe() { # wrap_exe WRAPPER EXE
     cat >"$1" <<WRAPPER
 #!/bin/bash
 # Stands in for the native game: runs $(basename "$2") under wine.
+messages="\${LC_ALL:-\${LC_MESSAGES:-\${LANG:-}}}"
 export WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all LANG=C.UTF-8 LC_CTYPE=C.UTF-8
 unset LC_ALL
 set -o pipefail
-{ '$wine' '$2' "\$@" 2>&1 1>&3 3>&- | stdbuf -o0 tr -d '\r' >&2 3>&-; } 3>&1 | stdbuf -o0 tr -d '\r'
+{ env LC_MESSAGES="\$messages" '$wine' '$2' "\$@" 2>&1 1>&3 3>&- | stdbuf -o0 tr -d '\r' >&2 3>&-; } 3>&1 | stdbuf -o0 tr -d '\r'
 status=\$?
 if [ -f Kestrune.sav ] && grep -q \$'\r' Kestrune.sav; then
     sed 's/\r\$//' Kestrune.sav >.wine-save && mv .wine-save Kestrune.sav

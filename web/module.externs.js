@@ -39,5 +39,10 @@ kestruneShared.checkSave;
 kestruneShared.loads;
 kestruneShared.level;
 kestruneShared.gold;
+kestruneShared.addCatalog;
+kestruneShared.useLanguage;
+kestruneShared.translate;
+kestruneShared.translatePlural;
+kestruneShared.recordingLanguage;
 // The seconds that a browser test gives the fixed-clock game (tests/web/fixed_clock.js).
 kestruneShared.kestruneClock;

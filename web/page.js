@@ -1,9 +1,21 @@
 // SPDX-License-Identifier: MIT
 // The page around the game: its screen and the answer bar, the keyboard and taps, the focus and
 // the window's size, one game per browser profile, the save file's panel, the earlier screens and
-// the transcript, recordings and their replays, the page's settings, and the offline copy. No rule
-// of the game is here.
-import { Screen, TranscriptScreens, drawLines } from './screen.js';
+// the transcript, recordings and their replays, the page's settings, its language, and the offline
+// copy. No rule of the game is here.
+import {
+  buildLanguageMenu,
+  catalogTakenBy,
+  hasCatalog,
+  htmlLanguage,
+  initialLanguage,
+  nameOf,
+  rememberLanguage,
+  speakIn,
+} from './languages.js';
+import { speedText, translatePage } from './page_texts.js';
+import { Screen, TranscriptScreens, drawLines, drawingName } from './screen.js';
+import { speakWith, t, tn } from './words.js';
 
 // One game per browser profile: the tab that holds this lock plays, until it closes. It is asked
 // for before the game is loaded, because a browser takes a moment to grant it.
@@ -135,8 +147,9 @@ function refresh() {
   const choices = screen.render(input.mode);
   screenElement.classList.toggle('pause', input.mode === 'key');
   answerField.disabled = sendButton.disabled = input.mode === 'off';
-  answerField.placeholder = input.mode === 'key' ? 'Any key' : '';
-  sendLabel.textContent = input.mode === 'key' ? 'Continue' : 'Send';
+  // TRANSLATORS: the hint in the answer field while the game waits for one key.
+  answerField.placeholder = input.mode === 'key' ? t('Any key') : '';
+  sendLabel.textContent = input.mode === 'key' ? t('Continue') : t('Send');
   if (!earlierPanel.hidden) showEarlierScreens();
   // data-waiting and data-waits tell the browser tests that a screen is complete.
   if (waiting() && input.newWait) {
@@ -290,6 +303,7 @@ function settle(value) {
 // A line for the game (without its newline), given at `time` on the events' clock: echoed as a
 // terminal echoes it; a pause takes it as its key.
 function answer(line, time = performance.now()) {
+  if (game) game.answered = true;
   if (input.mode === 'idle') {
     input.queued.push(line);
     return;
@@ -417,15 +431,107 @@ window.addEventListener('beforeunload', (event) => {
   event.returnValue = '';
 });
 
+// ---- The page's language: the page's own texts speak it, and each game does from its start.
+// English is built in; another language is a catalog that the page's module takes first. A game
+// keeps the language it began in, as its recording says: where the player chooses another before
+// answering it, it begins again in that one; else the page's texts change at once and the game at
+// its next start.
+
+const languageMenu = byId('language');
+// The page's language, and the bytes of its catalog (null for English).
+const language = { code: '', bytes: null };
+// What the page has to say of its language when the next game starts (a catalog that failed).
+let languageNote = '';
+
+function takeLanguageNote() {
+  const note = languageNote;
+  languageNote = '';
+  return note;
+}
+
+// The module of the page's own texts, which also checks save files: it plays no game.
+let pageModuleLoading = null;
+
+function pageModule() {
+  pageModuleLoading ||= makeModule({
+    checkOnly: true,
+    screen: { write() {}, readLine: () => forever, readKey: () => forever },
+  });
+  return pageModuleLoading;
+}
+
+// Makes `code` the page's language: resolves to '' once the page speaks it, or to what the page
+// says when it could not (it then speaks the language it spoke).
+async function speakLanguage(code) {
+  try {
+    const module = code === '' ? null : await pageModule();
+    const bytes = module ? await catalogTakenBy(module, code) : null;
+    if (module) module.useLanguage(code);
+    speakWith(module);
+    Object.assign(language, { code, bytes });
+  } catch (error) {
+    const reason = (error && error.message) || String(error);
+    return t('The texts of %1$s could not be loaded (%2$s): the page speaks %3$s.', nameOf(code), reason, nameOf(language.code));
+  }
+  document.documentElement.lang = htmlLanguage(code);
+  showPageInLanguage();
+  return '';
+}
+
+// Every text that the page shows, in its language now.
+function showPageInLanguage() {
+  translatePage();
+  if (game) queueRefresh();
+  describeSave();
+  describeEnding();
+  if (replay) describeReplay();
+  for (const heading of document.querySelectorAll('h3[data-number]')) heading.textContent = screenTitle(heading.dataset.number);
+  for (const drawing of document.querySelectorAll('.drawing[role="img"]')) drawing.setAttribute('aria-label', drawingName());
+}
+
+// The player's choice in the language menu.
+async function chooseLanguage(code) {
+  languageMenu.disabled = true;
+  const failure = await speakLanguage(code);
+  languageMenu.disabled = false;
+  if (failure) {
+    languageMenu.value = language.code;
+    say(failure);
+    return;
+  }
+  rememberLanguage(code);
+  keepLanguageOffline();
+  if (!game || !game.playing || game.language === code) return;
+  if (!game.answered) {
+    startGame(game.loaded);
+  } else {
+    say(
+      t(
+        'The page speaks %1$s now. The game on the screen goes on in %2$s, as its recording says; the next game speaks %1$s.',
+        nameOf(code),
+        nameOf(game.language),
+      ),
+    );
+  }
+}
+
+// The language the page speaks at its start, and the menu that changes it.
+async function startLanguage() {
+  const wanted = initialLanguage();
+  if (wanted !== '') languageNote = await speakLanguage(wanted);
+  buildLanguageMenu(languageMenu, language.code, chooseLanguage);
+}
+
 // ---- The game on the page.
 
-// The game on the page: its module, and whether it is still being played. A game is ended by
+// The game on the page: its module, whether it is still being played, whether the player has
+// answered it yet, the language it speaks, and the save it was started with. A game is ended by
 // dropping its module while it waits for the player; a dropped game never hears from the page again.
 let game = null;
 // Whether this tab holds the one-tab lock; the game says so when it does not.
 let oneTab = false;
-// What the page says at the start of every game.
-let standingNote = '';
+// What the page says at the start of every game: a function that gives it, or null.
+let standingNote = null;
 
 function makeModule(options) {
   return gameLoader.then(async ({ default: createKestrune }) => {
@@ -440,41 +546,55 @@ function makeModule(options) {
   });
 }
 
-// The dock shows the answer bar while a game is on, and at its end (`ending`: { heading, text })
-// the panel that says how it ended, with the focus on Play again, in view.
-function showEnding(ending) {
+// How the game shown ended: a function that gives { heading, text } in the page's language, or null.
+let ending = null;
+
+function describeEnding() {
+  if (!ending) return;
+  const { heading, text } = ending();
+  gameOverHeading.textContent = heading;
+  gameOverText.textContent = text;
+}
+
+// The dock shows the answer bar while a game is on, and at its end the panel that says how it
+// ended (`how`, as `ending`), with the focus on Play again, in view.
+function showEnding(how) {
+  ending = how;
   answerBar.hidden = Boolean(ending);
   gameOverPanel.hidden = !ending;
   screenElement.classList.toggle('over', Boolean(ending));
   dock.classList.toggle('over', Boolean(ending));
   if (!ending) return;
-  gameOverHeading.textContent = ending.heading;
-  gameOverText.textContent = ending.text;
+  describeEnding();
   playAgainButton.focus({ preventScroll: true });
   // After the screen's last refresh, which end() queued first.
   queueMicrotask(placeView);
 }
 
+// A game in the page's language, started with the save file `saveToLoad` (bytes) or with the
+// one in the browser's storage.
 async function startGame(saveToLoad) {
-  const current = { module: null, playing: true };
+  const current = { module: null, playing: true, answered: false, language: language.code, loaded: saveToLoad };
   game = current;
   Object.assign(input, { mode: 'off', settle: null, queued: [], newWait: false });
   showEnding(null);
   answerField.value = '';
   screen.reset();
+  screenElement.lang = htmlLanguage(current.language);
   forgetEarlierScreens();
-  say(standingNote);
+  say([standingNote && standingNote(), takeLanguageNote()].filter(Boolean).join(' '));
   const decoders = [new TextDecoder(), new TextDecoder()];
-  // The end of this game, however it came: the page says how, and offers the next one.
-  const end = (heading, text) => {
+  // The end of this game, however it came: the page says how (`words` gives { heading, text }),
+  // and offers the next one.
+  const end = (words) => {
     if (game !== current) return;
     current.playing = false;
     Object.assign(input, { mode: 'off', settle: null, queued: [] });
     queueRefresh();
     noteProgress(false);
-    showEnding({ heading, text });
+    showEnding(words);
   };
-  const stopped = 'The game stopped';
+  const stopped = (text) => () => ({ heading: t('The game stopped'), text: text() });
   const never = new Promise(() => {});
   let module;
   try {
@@ -496,25 +616,38 @@ async function startGame(saveToLoad) {
       },
       // The game says why on its screen and goes on; Download save now gives what was not kept.
       onSaveNotKept: () => game === current && noteProgress(true, false),
-      onAbort: (reason) => end(stopped, `The game stopped on an internal error (${reason}); it was not saved.`),
+      onAbort: (reason) =>
+        end(stopped(() => t('The game stopped on an internal error (%1$s); it was not saved.', reason))),
     });
   } catch (error) {
-    end('Kestrune could not start', `Kestrune could not start in this browser: ${(error && error.message) || error}.`);
+    const reason = (error && error.message) || error;
+    end(() => ({
+      heading: t('Kestrune could not start'),
+      text: t('Kestrune could not start in this browser: %1$s.', reason),
+    }));
     return;
   }
   if (game !== current) return;
   current.module = module;
   input.mode = 'idle';
+  if (current.language && !speakIn(module, current.language, language.bytes)) {
+    current.language = '';
+    screenElement.lang = htmlLanguage('');
+    say(t('The game would not take the texts of %1$s: it speaks English.', nameOf(language.code)));
+  }
   if (module.storageFailure) {
     say(
-      `This browser would not let the page read its storage (${module.storageFailure}): ` +
-        'the game starts without the saved character, and leaves the storage alone. ' +
-        'Use Download save to keep this game, or reload the page to try the storage again.',
+      t(
+        'This browser would not let the page read its storage (%1$s): the game starts without the saved ' +
+          'character, and leaves the storage alone. Use Download save to keep this game, or reload the page ' +
+          'to try the storage again.',
+        module.storageFailure,
+      ),
     );
   }
   if (saveToLoad) {
     const failure = await module.replaceSave(saveToLoad);
-    if (failure) say(`The loaded character plays, but this browser would not keep it (${failure}).`);
+    if (failure) say(t('The loaded character plays, but this browser would not keep it (%1$s).', failure));
   }
   describeSave();
   // A save that fails returns to the village, so the game ends only saved, unless it stops on
@@ -524,13 +657,16 @@ async function startGame(saveToLoad) {
   try {
     status = await module.playRecorded(recordingPath);
   } catch (error) {
-    end(stopped, `The game stopped on an internal error (${error}); it was not saved.`);
+    end(stopped(() => t('The game stopped on an internal error (%1$s); it was not saved.', error)));
     return;
   }
   if (status === 0) {
-    end('The game is over', 'Your character is saved in this browser. Play again to go on with it.');
+    end(() => ({
+      heading: t('The game is over'),
+      text: t('Your character is saved in this browser. Play again to go on with it.'),
+    }));
   } else {
-    end(stopped, 'The game stopped without saving (the reason is on the screen above).');
+    end(stopped(() => t('The game stopped without saving (the reason is on the screen above).')));
   }
 }
 
@@ -538,12 +674,9 @@ playAgainButton.addEventListener('click', () => startGame(null));
 
 // ---- The save file: what Download save gives, the kept copies, and Load save.
 
-// The game's own loader, in a module of its own that plays no game.
-let checker = null;
-
+// The game's own loader, in the page's module, which plays no game (pageModule, below).
 async function checkSave(bytes) {
-  checker ||= makeModule({ checkOnly: true, screen: { write() {}, readLine: () => forever, readKey: () => forever } });
-  return (await checker).checkSave(bytes);
+  return (await pageModule()).checkSave(bytes);
 }
 
 function download(contents, name, type = 'application/octet-stream') {
@@ -573,22 +706,43 @@ async function describeSave() {
   const module = game && game.module;
   const bytes = module && module.readSave();
   const copies = module ? module.keptCopies() : [];
-  let text = 'No character is saved in this browser yet: the game saves it when you choose 7, Save and quit.';
-  let label = 'Download save';
+  let text = t('No character is saved in this browser yet: the game saves it when you choose 7, Save and quit.');
+  let label = t('Download save');
   if (bytes) {
     const { loads, level, gold } = await checkSave(bytes).catch(() => ({ loads: false }));
     if (turn !== describing) return;
     if (!loads) {
-      text = 'The file kept in this browser does not load in the game (it was changed or damaged). Download save gives it as it is.';
+      text = t(
+        'The file kept in this browser does not load in the game (it was changed or damaged). Download save ' +
+          'gives it as it is.',
+      );
     } else {
-      label = `Download save (level ${level}, ${gold} gold)`;
-      text =
-        `Download save gives your character as last saved: level ${level}, ${gold} gold` +
-        (module.savedInStorage() ? '.' : ', which this browser would not keep.');
-      if (progress.afterSave) text += ' Your progress since then is not in it until you choose 7, Save and quit.';
+      // TRANSLATORS: the button that downloads the save file; %1$d is the character's level.
+      label = tn('Download save (level %1$d, %2$d gold)', 'Download save (level %1$d, %2$d gold)', gold, level, gold);
+      const sentences = [
+        module.savedInStorage()
+          ? tn(
+              'Download save gives your character as last saved: level %1$d, %2$d gold.',
+              'Download save gives your character as last saved: level %1$d, %2$d gold.',
+              gold,
+              level,
+              gold,
+            )
+          : tn(
+              'Download save gives your character as last saved: level %1$d, %2$d gold, which this browser would ' +
+                'not keep.',
+              'Download save gives your character as last saved: level %1$d, %2$d gold, which this browser would ' +
+                'not keep.',
+              gold,
+              level,
+              gold,
+            ),
+      ];
+      if (progress.afterSave) sentences.push(t('Your progress since then is not in it until you choose 7, Save and quit.'));
       if (storageMayBeCleared) {
-        text += ' This browser may clear its storage after some weeks without a visit: a downloaded copy stays safe.';
+        sentences.push(t('This browser may clear its storage after some weeks without a visit: a downloaded copy stays safe.'));
       }
+      text = sentences.join(' ');
     }
   }
   saveInfo.textContent = text;
@@ -596,12 +750,13 @@ async function describeSave() {
   keptList.replaceChildren();
   if (copies.length > 0) {
     const note = document.createElement('p');
-    note.textContent = 'Files that did not load, kept when a later save replaced them:';
+    note.textContent = t('Files that did not load, kept when a later save replaced them:');
     keptList.append(note);
     for (const { name, bytes: copy } of copies) {
       const button = document.createElement('button');
       button.type = 'button';
-      button.textContent = `Download ${name}`;
+      // TRANSLATORS: %1$s is the name of a file, such as Kestrune.sav.bad.
+      button.textContent = t('Download %1$s', name);
       button.addEventListener('click', () => download(copy, name));
       keptList.append(button);
     }
@@ -612,7 +767,7 @@ for (const button of downloadButtons) {
   button.addEventListener('click', () => {
     const bytes = game && game.module && game.module.readSave();
     if (!bytes) {
-      say('There is no saved character yet: the game saves when you choose 7, Save and quit.');
+      say(t('There is no saved character yet: the game saves when you choose 7, Save and quit.'));
       return;
     }
     download(bytes, 'Kestrune.sav');
@@ -626,22 +781,37 @@ loadFile.addEventListener('change', async () => {
   const file = loadFile.files[0];
   loadFile.value = '';
   if (!file) return;
-  const refuse = (reason) => say(`${file.name} was not loaded: ${reason}. Nothing was changed.`);
-  if (file.size > largestSave) return refuse('it is too large to be a Kestrune save');
-  if (file.size === 0) return refuse('it is empty');
+  if (file.size > largestSave) {
+    return say(t('%1$s was not loaded: it is too large to be a Kestrune save. Nothing was changed.', file.name));
+  }
+  if (file.size === 0) return say(t('%1$s was not loaded: it is empty. Nothing was changed.', file.name));
   const bytes = new Uint8Array(await file.arrayBuffer());
   const checked = await checkSave(bytes);
   if (!checked.loads) {
-    return refuse('it is not a Kestrune save, or it was changed or damaged since it was saved (its checksum does not match)');
+    return say(
+      t(
+        '%1$s was not loaded: it is not a Kestrune save, or it was changed or damaged since it was saved (its ' +
+          'checksum does not match). Nothing was changed.',
+        file.name,
+      ),
+    );
   }
   const stored = game && game.module && game.module.readSave();
   const playing = game && game.playing;
   if (stored || playing) {
-    const question =
-      `Replace the character saved in this browser with the one in ${file.name} ` +
-      `(level ${checked.level}, ${checked.gold} gold)?` +
-      (playing ? ' The game on the screen ends without saving.' : '');
-    if (!window.confirm(question)) return;
+    const { level, gold } = checked;
+    const question = [
+      tn(
+        'Replace the character saved in this browser with the one in %1$s (level %2$d, %3$d gold)?',
+        'Replace the character saved in this browser with the one in %1$s (level %2$d, %3$d gold)?',
+        gold,
+        file.name,
+        level,
+        gold,
+      ),
+    ];
+    if (playing) question.push(t('The game on the screen ends without saving.'));
+    if (!window.confirm(question.join(' '))) return;
   }
   startGame(bytes);
 });
@@ -670,11 +840,15 @@ function showEarlierScreens() {
   markScrollingDrawings(earlierScreens);
 }
 
+// TRANSLATORS: the heading of an earlier screen of the game, or of a replay's screen.
+const screenTitle = (number) => t('Screen %1$d', number);
+
 // Screen `number` of the game, read-only: laid out as the screen lays it out, without buttons.
 function earlierScreen(lines, number) {
   const heading = document.createElement('h3');
   heading.className = 'screen-number';
-  heading.textContent = `Screen ${number}`;
+  heading.dataset.number = String(number);
+  heading.textContent = screenTitle(number);
   const text = document.createElement('div');
   text.className = 'screen-text';
   const drawn = drawLines(lines);
@@ -707,10 +881,31 @@ const replayRestButton = byId('replay-rest');
 const replaySpeed = byId('replay-speed');
 const replayFile = byId('replay-file');
 
+// A module for a replay or a cast, which speaks the page's language (its verdict does), and gets
+// `screen` from the page.
+async function replayModule(screen) {
+  const module = await makeModule({ checkOnly: true, screen });
+  if (language.code) speakIn(module, language.code, language.bytes);
+  return module;
+}
+
+// Gives `module` the catalog of the language `code` that a recording was made in, which its replay
+// speaks, where the site has it. Resolves to '' or to what kept it from the module: the replay then
+// refuses the recording, as a game that does not speak that language does.
+async function giveLanguage(module, code) {
+  if (code === '' || code === language.code || !hasCatalog(code)) return '';
+  try {
+    await catalogTakenBy(module, code);
+    return '';
+  } catch (error) {
+    return t('The texts of %1$s could not be loaded (%2$s).', nameOf(code), error.message);
+  }
+}
+
 // The recording of the game on the page so far, or null after saying that there is none.
 function recordingSoFar() {
   const bytes = game && game.module && game.module.readRecording(recordingPath);
-  if (!bytes) say('There is no recording yet: it begins when the game starts.');
+  if (!bytes) say(t('There is no recording yet: it begins when the game starts.'));
   return bytes;
 }
 
@@ -727,24 +922,22 @@ async function downloadCast(bytes, name, button) {
   let messages = '';
   const decoder = new TextDecoder();
   try {
-    const module = await makeModule({
-      checkOnly: true,
-      screen: {
-        write: (chunk, isError) => {
-          if (isError) messages += decoder.decode(chunk, { stream: true });
-        },
-        readLine: () => forever,
-        readKey: () => forever,
+    const module = await replayModule({
+      write: (chunk, isError) => {
+        if (isError) messages += decoder.decode(chunk, { stream: true });
       },
+      readLine: () => forever,
+      readKey: () => forever,
     });
     const refusal = module.refusedSize(bytes.length);
+    const note = refusal ? '' : await giveLanguage(module, module.recordingLanguage(bytes));
     const { status, cast } = refusal ? { status: 2, cast: null } : await module.cast(bytes);
     // The module hands over what it wrote in a microtask that it queued before this one.
     await null;
     if (cast) download(cast, name, 'application/x-asciicast');
-    if (status !== 0) say(`Download for asciinema: ${(refusal || messages).trim()}`);
+    if (status !== 0) say([t('Download for asciinema: %1$s', (refusal || messages).trim()), note].filter(Boolean).join('\n'));
   } catch (error) {
-    say(`Download for asciinema failed: ${(error && error.message) || error}.`);
+    say(t('Download for asciinema failed: %1$s.', (error && error.message) || error));
   } finally {
     button.disabled = false;
   }
@@ -772,11 +965,11 @@ const replaySpeeds = { slowest: 1 / 16, fastest: 64 };
 const replayAhead = 40;
 // The most screens the panel keeps when the rest is shown at once; the oldest go first.
 const replayKept = 500;
-// The replay on the panel: its file, the screens made and not shown yet, how many were shown (the
+// The replay on the panel: its file and its name as the game shows it, the screens made and not shown yet, how many were shown (the
 // last of them), the timer of the next, the time the screen shown stays at speed 1 and when its
 // wait began, whether it is paused (since when) or stopped, its speed, whether the rest is shown
-// at once (and the screens kept to draw then), whether the panel has ended it, and, once the
-// module is done, its status and verdict. A replay that another replaced is left to end alone;
+// at once (and the screens kept to draw then), whether the panel has ended it (and what it says
+// then, in the page's language), and, once the module is done, its status and verdict. A replay that another replaced is left to end alone;
 // one that was stopped is left waiting for the panel, which never comes back to it.
 let replay = null;
 
@@ -786,6 +979,7 @@ async function showReplay(file) {
   if (replay) clearTimeout(replay.timer);
   const current = {
     file,
+    name: '',
     waiting: [],
     shown: 0,
     lastShown: null,
@@ -800,6 +994,7 @@ async function showReplay(file) {
     kept: [],
     drawing: false,
     ended: false,
+    ending: null,
     status: null,
     verdict: '',
     resume: null,
@@ -807,41 +1002,45 @@ async function showReplay(file) {
   replay = current;
   const screens = new TranscriptScreens();
   const decoders = [new TextDecoder(), new TextDecoder()];
-  const module = await makeModule({
-    checkOnly: true,
-    screen: {
-      write(chunk, isError) {
-        const text = decoders[Number(isError)].decode(chunk, { stream: true });
-        if (isError) {
-          current.verdict += text;
-        } else {
-          current.waiting.push(...screens.add(text));
-          if (replay === current) showDueReplayScreens();
-        }
-      },
-      paced: () => {
-        if (replay !== current || current.atOnce) return null;
-        if (current.stopped) return forever;
-        return current.waiting.length >= replayAhead ? new Promise((resume) => (current.resume = resume)) : null;
-      },
-      readLine: () => forever,
-      readKey: () => forever,
+  const module = await replayModule({
+    write(chunk, isError) {
+      const text = decoders[Number(isError)].decode(chunk, { stream: true });
+      if (isError) {
+        current.verdict += text;
+      } else {
+        current.waiting.push(...screens.add(text));
+        if (replay === current) showDueReplayScreens();
+      }
     },
+    paced: () => {
+      if (replay !== current || current.atOnce) return null;
+      if (current.stopped) return forever;
+      return current.waiting.length >= replayAhead ? new Promise((resume) => (current.resume = resume)) : null;
+    },
+    readLine: () => forever,
+    readKey: () => forever,
   });
   if (replay !== current) return;
-  replayHeading.textContent = `Replay of ${module.shownName(file.name)}`;
+  current.name = module.shownName(file.name);
+  describeReplay();
   replayVerdict.textContent = '';
   delete replayPanel.dataset.status;
   replayScreens.replaceChildren();
-  replayPauseButton.textContent = 'Pause';
-  showReplaySpeed();
   replayControls.hidden = false;
   replayPanel.hidden = false;
   // The replay's keys act while the focus is in its panel.
   replayPanel.focus();
   // A file too large is refused before it is read, as the game refuses it.
   const refusal = module.refusedSize(file.size);
-  const status = refusal ? 2 : await module.replay(new Uint8Array(await file.arrayBuffer()));
+  let status = 2;
+  if (!refusal) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const recorded = module.recordingLanguage(bytes);
+    replayScreens.lang = htmlLanguage(recorded);
+    const note = await giveLanguage(module, recorded);
+    if (note) say(note);
+    status = await module.replay(bytes);
+  }
   // The module hands over what the replay wrote in a microtask that it queued before this one.
   await null;
   current.verdict ||= refusal;
@@ -906,7 +1105,7 @@ function cancelReplayTimer() {
 function pauseOrResumeReplay() {
   if (!replayGoesOn()) return;
   replay.paused = !replay.paused;
-  replayPauseButton.textContent = replay.paused ? 'Resume' : 'Pause';
+  describeReplay();
   if (replay.paused) {
     cancelReplayTimer();
     replay.pausedAt = performance.now();
@@ -932,14 +1131,18 @@ function nextReplayScreen() {
 function changeReplaySpeed(factor) {
   if (!replayGoesOn()) return;
   replay.speed = Math.min(replaySpeeds.fastest, Math.max(replaySpeeds.slowest, replay.speed * factor));
-  showReplaySpeed();
+  describeReplay();
   if (replay.timer) waitForNextReplayScreen();
 }
 
-function showReplaySpeed() {
-  const speed = replay.speed >= 1 ? String(replay.speed) : `1/${1 / replay.speed}`;
-  replaySpeed.textContent = `Speed ${speed}\u00d7`;
+// The panel's words for the replay: its heading, the pause button, the speed, and how it ended.
+function describeReplay() {
+  replayHeading.textContent = t('Replay of %1$s', replay.name);
+  replayPauseButton.textContent = replay.paused ? t('Resume') : t('Pause');
+  replaySpeed.textContent = speedText(replay.speed >= 1 ? String(replay.speed) : `1/${1 / replay.speed}`);
+  if (replay.ending) replayVerdict.textContent = replay.ending();
 }
+
 
 // The screen shown stays; the module is left waiting for the panel.
 function stopReplay() {
@@ -947,7 +1150,8 @@ function stopReplay() {
   cancelReplayTimer();
   replay.stopped = true;
   replay.resume = null;
-  finishReplay(`The replay was stopped at screen ${replay.shown}.`, 'stopped');
+  const { shown } = replay;
+  finishReplay(() => t('The replay was stopped at screen %1$d.', shown), 'stopped');
 }
 
 // The controls go once the replay is over or shown at once; the focus they had stays in the panel.
@@ -1013,14 +1217,17 @@ function showRestOfReplay() {
 
 // The verdict, as the game gave it.
 function endReplay() {
-  finishReplay(replay.verdict.trimEnd(), String(replay.status));
+  const verdict = replay.verdict.trimEnd();
+  finishReplay(() => verdict, String(replay.status));
 }
 
-// The end of the replay on the panel. The verdict is a status, which screen readers say when it
-// changes; data-status tells the browser tests the replay's status, or that it was stopped.
+// The end of the replay on the panel, with what `verdict` gives. The verdict is a status, which
+// screen readers say when it changes; data-status tells the browser tests the replay's status, or
+// that it was stopped.
 function finishReplay(verdict, status) {
   replay.ended = true;
-  replayVerdict.textContent = verdict;
+  replay.ending = verdict;
+  replayVerdict.textContent = verdict();
   replayPanel.dataset.status = status;
   hideReplayControls();
 }
@@ -1091,23 +1298,36 @@ function play() {
 
 // Once the first screen shows, so that the game's files arrive first.
 function registerOfflineCopy() {
-  if (offline) navigator.serviceWorker.register('sw.js').catch(() => {});
+  if (!offline) return;
+  navigator.serviceWorker.register('sw.js').catch(() => {});
+  keepLanguageOffline();
+}
+
+// The offline copy keeps the catalog of the page's language, and no other, once it is ready.
+function keepLanguageOffline() {
+  if (!offline) return;
+  navigator.serviceWorker.ready.then((registration) => {
+    if (registration.active) registration.active.postMessage({ keepCatalog: language.code });
+  });
 }
 
 placeDock();
+await startLanguage();
 const held = await lockHeld;
 if (held) {
   oneTab = true;
   play();
 } else if (held === false) {
-  screenElement.firstElementChild.textContent =
-    'Kestrune is already open in another tab. It starts here when that tab is closed.';
+  const notice = byId('loading');
+  notice.removeAttribute('id');
+  notice.textContent = t('Kestrune is already open in another tab. It starts here when that tab is closed.');
   navigator.locks.request('kestrune', () => {
     oneTab = true;
     play();
     return forever;
   });
 } else {
-  standingNote = 'To keep Kestrune to one tab, open it from localhost or over https; here, play it in one tab only.';
+  standingNote = () =>
+    t('To keep Kestrune to one tab, open it from localhost or over https; here, play it in one tab only.');
   play();
 }

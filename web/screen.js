@@ -6,7 +6,9 @@
 // into paragraphs that the browser wraps, the rules board's frame is drawn by the page around its
 // reflowed rules, and a drawing keeps its shape, scaled to fit. The numbered choices that the
 // current prompt offers become buttons that answer it. The screens that the game cleared are kept
-// for the page's view of earlier screens and for the transcript.
+// for the page's view of earlier screens and for the transcript. Lines are told apart by the
+// layout the game prints, never by its words, which are those of the player's language.
+import { t } from './words.js';
 
 // The game clears a terminal with these bytes (core/console.cpp); a screen begins after them.
 export const clearSequence = '\x1b[H\x1b[2J\x1b[3J';
@@ -18,11 +20,14 @@ const drawingColumns = 64;
 // A line of the rules board starts and ends with a frame character; its frame is the run of frame
 // characters at each end: "||" and the padding, or "/****>" before the board's title.
 const boardLine = /^([|/\\][|/\\*+<>-]*)(.*?)([|/\\*+<>-]*[|/\\])$/;
-// The choices of the prompt: menu lines ("1. Attack"), the champion list's rows, and within the
-// prompt or the line above it the pairs "1=yes" and "(0 to return)".
-const menuLine = /^(\d+)\. \S/;
-const championRow = /^\[[ x]\] level +(\d+) \(/;
-const inlineChoice = /(\d+)=\w+|\((\d+) to \w+\)/g;
+// The choices of the prompt: menu lines ("1. Attack", after the mark that opens a text where a
+// language has one, as the testers' pseudo-language's "⟦"), the champion list's rows, each after
+// its box ("[x] " for a champion beaten) and answered by its place in the list, and within the
+// prompt or the line above it the pairs "1=yes" ("1=sí") and, ending that line (before a closing
+// mark), a number in parentheses with words after it ("(0 to return)", "(0, um zurückzugehen)").
+const menuLine = /^\p{Ps}?(\d+)\. \S/u;
+const championRow = /^\[[ x]\] \S/;
+const inlineChoice = /(\d+)=[\p{L}\p{M}]+|\((\d+)[^()\d]*\p{L}[^()\d]*\)(?=\p{Pe}?$)/gu;
 // Lines between a menu and its prompt that are not choices ("Current gold: 5").
 const linesBetweenMenuAndPrompt = 3;
 // Between two screens in the transcript.
@@ -36,9 +41,24 @@ function columns(line) {
 
 const isDrawing = (line) => line.endsWith(' ') && columns(line) === drawingColumns;
 
-function choiceNumber(line) {
-  const match = menuLine.exec(line) || championRow.exec(line);
-  return match ? match[1] : null;
+const isChoice = (line) => menuLine.test(line) || championRow.test(line);
+
+// The answer that the choice at `index` of `lines` gives: a menu line's number, or a champion's
+// place among the rows of the list, which the game writes in order from the first.
+export function choiceNumber(lines, index) {
+  const menu = menuLine.exec(lines[index]);
+  if (menu) return menu[1];
+  let first = index;
+  while (first > 0 && championRow.test(lines[first - 1])) first--;
+  return String(index - first + 1);
+}
+
+// TRANSLATORS: what a screen reader says a drawing of the game's screen is (a monster, a banner).
+export const drawingName = () => t('Drawing');
+
+// The choices within a line of the prompt: each { at, text, answer }, `at` where its text starts.
+export function inlineChoices(line) {
+  return [...line.matchAll(inlineChoice)].map((match) => ({ at: match.index, text: match[0], answer: match[1] || match[2] }));
 }
 
 // What a line is, for its layout: 'drawing', 'board' (a line of the rules board), 'blank',
@@ -48,7 +68,7 @@ function lineKind(line) {
   if (isDrawing(line)) return 'drawing';
   if (boardLine.test(line)) return 'board';
   if (line.trim() === '') return 'blank';
-  return choiceNumber(line) === null ? 'text' : 'choice';
+  return isChoice(line) ? 'choice' : 'text';
 }
 
 // A line of the rules board as [frame before, text, frame after]: the padding and the indent of
@@ -66,15 +86,23 @@ const prose = (line) => (lineKind(line) === 'board' ? boardParts(line)[1] : line
 
 // How a line that the game broke to fit 80 columns is told from a line of its own: a line goes on
 // in the next one when both are text (or both the text of the rules board), the line ends in a
-// visible character, and the next begins with a lowercase letter. The game breaks its sentences
-// between words, so their next line begins in lowercase, while a line of its own begins
-// otherwise: a capital for a new sentence, a field of the stats block ("Attack: 2") or a prompt,
-// a digit for a menu line, a quote, a space for a monster's caption. A prompt ends in a space,
-// so an answer typed on the line after it stays a line of its own.
+// visible character, and either the next begins with a lowercase letter of any script, or the
+// line ends within a sentence (in a letter or a comma, but not in a choice such as "2=no", nor is
+// it a field with its number, such as "Bet: 10 gold") and the next begins with a letter or a
+// digit. The game breaks its sentences between words, so their next line begins in lowercase,
+// or with a word that its language writes with a capital (a German noun, a name), while a line of
+// its own begins otherwise: a capital after a line that ended a sentence, a field of the stats
+// block ("Attack: 2") after a number, a prompt, a digit for a menu line, a quote, a space for a
+// monster's caption. A prompt ends in a space, so an answer typed on the line after it stays a
+// line of its own.
 function continues(line, next) {
   const kind = lineKind(line);
   if ((kind !== 'text' && kind !== 'board') || lineKind(next) !== kind) return false;
-  return /\S$/.test(prose(line)) && /^[a-z]/.test(prose(next));
+  const [text, following] = [prose(line), prose(next)];
+  if (!/\S$/.test(text)) return false;
+  const withinSentence =
+    /[\p{L}\p{M},]$/u.test(text) && !/\d=[\p{L}\p{M}]+$/u.test(text) && !/^[^:]*:\s+[-+]?\d/.test(text);
+  return /^\p{Ll}/u.test(following) || (withinSentence && /^[\p{L}\p{N}]/u.test(following));
 }
 
 // The lines of the menu that the prompt (the last line) closes: the run of choice lines nearest
@@ -82,9 +110,9 @@ function continues(line, next) {
 export function menuAbovePrompt(lines) {
   const prompt = lines.length - 1;
   let index = prompt - 1;
-  while (index >= 0 && prompt - 1 - index < linesBetweenMenuAndPrompt && choiceNumber(lines[index]) === null) index--;
+  while (index >= 0 && prompt - 1 - index < linesBetweenMenuAndPrompt && !isChoice(lines[index])) index--;
   const menu = [];
-  for (; index >= 0 && choiceNumber(lines[index]) !== null; index--) menu.unshift(index);
+  for (; index >= 0 && isChoice(lines[index]); index--) menu.unshift(index);
   return menu;
 }
 
@@ -129,7 +157,9 @@ function spokenText(lines) {
   const spoken = [];
   for (const block of layout(lines)) {
     if (block.type === 'drawing') {
-      if (spoken.filter(Boolean).at(-1) !== 'Drawing.') spoken.push('Drawing.');
+      // TRANSLATORS: a drawing on the game's screen, as a screen reader says it among the lines.
+      const drawing = t('Drawing.');
+      if (spoken.filter(Boolean).at(-1) !== drawing) spoken.push(drawing);
     } else if (block.type === 'board') {
       for (const part of block.parts) {
         if (part.type !== 'border') spoken.push(part.lines.map((index) => boardParts(lines[index])[1]).join(' '));
@@ -188,11 +218,11 @@ class ScreenBuilder {
     if (block.type === 'drawing') {
       // Read out as one short label, not symbol by symbol.
       element.setAttribute('role', 'img');
-      element.setAttribute('aria-label', 'Drawing');
+      element.setAttribute('aria-label', drawingName());
       for (const index of block.lines) this.drawingLine(element, index);
     } else if (block.type === 'menu') {
       for (const index of block.lines) {
-        element.append(this.choice(this.texts[index], choiceNumber(this.texts[index])));
+        element.append(this.choice(this.texts[index], choiceNumber(this.texts, index)));
         this.newline(element, index);
       }
     } else {
@@ -274,10 +304,10 @@ class ScreenBuilder {
   withInlineChoices(parent, pieces) {
     for (const piece of pieces) {
       let start = 0;
-      for (const match of piece.text.matchAll(inlineChoice)) {
-        this.pieces(parent, [{ ...piece, text: piece.text.slice(start, match.index) }]);
-        parent.append(this.choice(match[0], match[1] || match[2]));
-        start = match.index + match[0].length;
+      for (const { at, text, answer } of inlineChoices(piece.text)) {
+        this.pieces(parent, [{ ...piece, text: piece.text.slice(start, at) }]);
+        parent.append(this.choice(text, answer));
+        start = at + text.length;
       }
       this.pieces(parent, [{ ...piece, text: piece.text.slice(start) }]);
     }

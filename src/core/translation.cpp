@@ -47,11 +47,21 @@ std::string tr(std::string_view english, std::initializer_list<TextValue> values
     return filled(tr(english), values);
 }
 
+std::string tr_reason(std::string_view reason) {
+    const std::string_view words = reason.substr(0, reason.find(": "));
+    if (words.empty()) return std::string(reason);
+    return std::string(tr(words)).append(reason.substr(words.size()));
+}
+
 std::string tr_n(std::string_view singular, std::string_view plural, std::int32_t count,
                  std::initializer_list<TextValue> values) {
+    return filled(tr_n_form(singular, plural, count), values);
+}
+
+std::string_view tr_n_form(std::string_view singular, std::string_view plural, std::int32_t count) {
     const auto& catalog = in_use().catalog;
     const auto translated = catalog ? catalog->find_plural(singular, static_cast<std::uint64_t>(count)) : std::nullopt;
-    return filled(translated.value_or(count == 1 ? singular : plural), values);
+    return translated.value_or(count == 1 ? singular : plural);
 }
 
 // %N$d and %N$s take value N; a bare %d or %s the next one; %% is a percent sign. A place with

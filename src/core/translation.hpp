@@ -29,6 +29,13 @@ std::string tr(std::string_view english, std::initializer_list<TextValue> values
 // gives `count` (English: `singular` for 1, `plural` for the rest).
 std::string tr_n(std::string_view singular, std::string_view plural, std::int32_t count,
                  std::initializer_list<TextValue> values);
+// The form of that text for `count`, its places not filled (the browser's page fills its own).
+std::string_view tr_n_form(std::string_view singular, std::string_view plural, std::int32_t count);
+
+// A reason given below the catalog, where the platform writes the game's own words in English
+// (marked english() there) and may follow them with ": " and the system's, which stay as the
+// system gives them: the game's words translated, the rest as it stands.
+std::string tr_reason(std::string_view reason);
 
 // The catalog of the language in use, and its code ("de", "pl"); none, and "", for English.
 void use_language(std::string code, std::optional<Catalog> catalog);

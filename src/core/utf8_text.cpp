@@ -95,19 +95,37 @@ std::size_t character_columns(char32_t code) {
     return in(wide, code) ? 2 : 1;
 }
 
+namespace {
+
+// The columns and the bytes of the first character of `line` (a byte that is not UTF-8: one).
+std::pair<std::size_t, std::size_t> first_columns(std::string_view line) {
+    const Utf8Character character = first_character(line);
+    if (character.length == 0) return {1, 1};
+    return {is_printable(character.code) ? character_columns(character.code) : 0, character.length};
+}
+
+}  // namespace
+
 std::size_t display_columns(std::string_view line) {
     std::size_t columns = 0;
     while (!line.empty()) {
-        const Utf8Character character = first_character(line);
-        if (character.length == 0) {
-            ++columns;
-            line.remove_prefix(1);
-            continue;
-        }
-        if (is_printable(character.code)) columns += character_columns(character.code);
-        line.remove_prefix(character.length);
+        const auto [width, length] = first_columns(line);
+        columns += width;
+        line.remove_prefix(length);
     }
     return columns;
+}
+
+std::string_view start_within(std::string_view line, std::size_t room) {
+    std::size_t columns = 0;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const auto [width, length] = first_columns(line.substr(at));
+        if (columns + width > room) break;
+        columns += width;
+        at += length;
+    }
+    return line.substr(0, at);
 }
 
 }  // namespace kestrune

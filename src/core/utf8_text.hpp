@@ -31,4 +31,7 @@ std::size_t character_columns(char32_t code);
 // byte that is not UTF-8 one (a terminal shows it as a replacement character).
 std::size_t display_columns(std::string_view line);
 
+// The longest start of `line`, in whole characters, that takes at most `room` columns.
+std::string_view start_within(std::string_view line, std::size_t room);
+
 }  // namespace kestrune

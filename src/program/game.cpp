@@ -14,6 +14,7 @@
 #include "core/random.hpp"
 #include "core/save_file.hpp"
 #include "core/translation.hpp"
+#include "core/utf8_text.hpp"
 #include "core/version.hpp"
 #include "program/message.hpp"
 #include "village/credits.hpp"
@@ -61,13 +62,13 @@ void warn_of_missing_locks(const platform::SaveLocks& locks, const platform::Sav
             // TRANSLATORS: %1$s is why the lock could not be taken.
             "Kestrune: cannot lock this folder (%1$s);\n"
             "a second game started here would not be stopped.\n",
-            {locks.folder.reason});
+            {tr_reason(locks.folder.reason)});
     if (locks.save_folder && locks.save_folder->status == platform::LockStatus::not_possible)
         Message(console) << tr(
             // TRANSLATORS: %1$s is the save file's name, %2$s why the lock could not be taken.
             "Kestrune: cannot lock the folder of %1$s (%2$s);\n"
             "a second game started with this save would not be stopped.\n",
-            {save.name, locks.save_folder->reason});
+            {save.name, tr_reason(locks.save_folder->reason)});
 }
 
 // Takes the character that load_game read; a missing or altered save file resets it after the
@@ -84,7 +85,7 @@ void accept_loaded_save() {
 
 // `text` cut short with "..." to at most `room` columns.
 std::string within(const std::string& text, std::size_t room) {
-    return text.size() <= room ? text : text.substr(0, room - 3) + "...";
+    return display_columns(text) <= room ? text : std::string(start_within(text, room - 3)) + "...";
 }
 
 // What the player should know of a save that succeeded: a copy kept and why, another version
@@ -97,7 +98,7 @@ void report_saved(const platform::Replaced& saved, const platform::SaveLocation&
             // the copy kept.
             "Kestrune: cannot read %1$s to compare it (%2$s);\n"
             "it is kept as %3$s.\n",
-            {save.name, saved.unread, saved.kept_as});
+            {save.name, tr_reason(saved.unread), saved.kept_as});
     } else if (saved.changed) {
         Message(console) << tr(
             // TRANSLATORS: %1$s is the save file's name, %2$s the name of the copy kept.
@@ -112,21 +113,22 @@ void report_saved(const platform::Replaced& saved, const platform::SaveLocation&
             "Kestrune: %1$s changed while this game ran, and no copy could be made\n"
             "(%2$s); the other version is left as\n"
             "%3$s.\n",
-            {save.name, saved.left_because, saved.left_as});
+            {save.name, tr_reason(saved.left_because), saved.left_as});
     if (!saved.not_durable.empty())
         Message(console) << tr(
             // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason.
             "Kestrune: %1$s is saved, but its folder could not be flushed\n"
             "(%2$s): a power cut could still lose the save.\n",
-            {save.name, saved.not_durable});
+            {save.name, tr_reason(saved.not_durable)});
     if (!saved.attributes_not_kept.empty()) {
         std::string names;
-        for (const std::string& name : saved.attributes_not_kept) names += (names.empty() ? "" : ", ") + name;
+        for (const std::string& name : saved.attributes_not_kept)
+            names += (names.empty() ? "" : ", ") + tr_reason(name);
         // TRANSLATORS: %1$s is the save file's name, %2$s a list of the file's attributes (at
         // most 40 columns), %3$s the system's reason.
         Message(console) << tr("Kestrune: the new %1$s lacks attributes that the old one had:\n"
                                "%2$s (%3$s).\n",
-                               {save.name, within(names, 40), saved.attributes_because})
+                               {save.name, within(names, 40), tr_reason(saved.attributes_because)})
                          << (saved.owner_only
                                  ? tr("So that it allows nobody more than the old one, only its owner may use it.\n")
                                  : "");
@@ -147,12 +149,12 @@ std::string save_failure(const platform::ReplaceFailure& failure, const platform
             // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason.
             "Kestrune: could not save %1$s (the previous save is unchanged):\n"
             "%2$s.\n",
-            {save.name, failure.reason});
+            {save.name, tr_reason(failure.reason)});
     return tr(
         // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason.
         "Kestrune: could not save %1$s:\n"
         "%2$s.\n",
-        {save.name, failure.reason});
+        {save.name, tr_reason(failure.reason)});
 }
 
 // Saves the final state. When that fails, the player reads why on the screen and standard error
@@ -207,7 +209,7 @@ int run_game(platform::Console& console, platform::SaveStore& store, const platf
         // A file that is there but cannot be read may hold a character: nothing is touched then.
         if (const std::string unreadable = load_game(); !unreadable.empty()) {
             // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason.
-            Message(console) << tr("Kestrune: cannot read %1$s: %2$s.\n", {save.name, unreadable});
+            Message(console) << tr("Kestrune: cannot read %1$s: %2$s.\n", {save.name, tr_reason(unreadable)});
             return end_before_the_title();
         }
         warn_of_missing_locks(held.locks(), save, console);

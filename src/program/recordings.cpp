@@ -49,7 +49,7 @@ std::unique_ptr<platform::NewFile> new_file(const std::string& path, platform::C
             // TRANSLATORS: %1$s is the file named for the recording, %2$s the system's reason.
             "kestrune: cannot create %1$s:\n"
             "%2$s.\n",
-            {shown_name(path), created.failure});
+            {shown_name(path), tr_reason(created.failure)});
     return std::move(created.file);
 }
 
@@ -121,7 +121,7 @@ std::optional<OpenedRecording> open_recording(const std::string& path, platform:
             // TRANSLATORS: %1$s is the recording's file, %2$s the reason.
             "kestrune: cannot read %1$s:\n"
             "%2$s.\n",
-            {shown_name(path), opened.failure});
+            {shown_name(path), tr_reason(opened.failure)});
         return std::nullopt;
     }
     OpenedRecording recording{std::move(opened.file), nullptr, {}};

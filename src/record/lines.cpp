@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "core/translation.hpp"
 #include "record/limits.hpp"
 
 namespace kestrune::record {
@@ -40,7 +41,8 @@ std::optional<std::string_view> Lines::next() {
         if (buffer_.size() - start_ > longest_line + 1) break;
         if (at_end_ || !read_more()) return std::nullopt;
     }
-    error_ = "a line over the limit of " + limit_text(longest_line);
+    // TRANSLATORS: why a recording cannot be replayed; %1$s is the limit, such as "1 MiB".
+    error_ = tr("a line over the limit of %1$s", {limit_text(longest_line)});
     ++number_;
     return std::nullopt;
 }
@@ -64,7 +66,8 @@ bool Lines::read_more() {
     }
     read_ += *got;
     if (read_ > largest_recording) {
-        error_ = "the recording goes over the limit of " + limit_text(largest_recording);
+        // TRANSLATORS: why a recording cannot be replayed; %1$s is the limit, such as "8 MiB".
+        error_ = tr("the recording goes over the limit of %1$s", {limit_text(largest_recording)});
         ++number_;
         return false;
     }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/translation.hpp"
 #include "record/limits.hpp"
 #include "record/quoting.hpp"
 
@@ -243,20 +244,24 @@ EventReader::Refusal EventReader::line(std::string_view line, std::optional<Even
     const std::string_view rest = line.substr(std::min(line.size(), keyword.size() + 1));
     if (keyword == "game" || keyword == "console" || (keyword == "language" && header_.format >= 3))
         return header_line(keyword, rest);
-    if (!console_seen_ || header_.game_version.empty()) return "an event before the game's version and its console";
-    if (ended_) return "a line after the end of the game";
+    if (!console_seen_ || header_.game_version.empty())
+        return std::string(tr("an event before the game's version and its console"));
+    if (ended_) return std::string(tr("a line after the end of the game"));
     // A newer minor version's lines that this reader does not know carry nothing a replay needs.
     if (header_.minor > format_minor_version &&
         std::find(std::begin(keywords), std::end(keywords), keyword) == std::end(keywords))
         return std::nullopt;
     event = read_event(line, header_.format);
-    if (!event) return "not a line of a recording";
+    if (!event) return std::string(tr("not a line of a recording"));
     if (std::holds_alternative<Answer>(*event) || std::holds_alternative<Key>(*event)) {
         const std::size_t typed = std::holds_alternative<Answer>(*event) ? std::get<Answer>(*event).line.size()
                                                                          : std::get<Key>(*event).bytes.size();
-        if (typed > longest_answer) return "an answer over the limit of " + limit_text(longest_answer);
+        // TRANSLATORS: why a recording cannot be replayed; %1$s is the limit, such as "64 KiB".
+        if (typed > longest_answer) return tr("an answer over the limit of %1$s", {limit_text(longest_answer)});
         if (const int number = input_number(*event); number != ++inputs_)
-            return "input " + std::to_string(number) + " where input " + std::to_string(inputs_) + " was due";
+            // TRANSLATORS: why a recording cannot be replayed: its answers and keys are numbered
+            // in order, and %1$d is the number found, %2$d the one expected.
+            return tr("input %1$d where input %2$d was due", {number, inputs_});
     }
     ended_ = std::holds_alternative<End>(*event);
     events_seen_ = true;
@@ -270,9 +275,9 @@ std::optional<Event> EventReader::next() {
             if (!lines_.error().empty()) {
                 error_ = ReadError{lines_.number(), lines_.error(), false};
             } else if (lines_.number() == 0) {
-                error_ = ReadError{1, "not a Kestrune recording", false};
+                error_ = ReadError{1, std::string(tr("not a Kestrune recording")), false};
             } else if (!console_seen_ || header_.game_version.empty()) {
-                error_ = ReadError{lines_.number(), "no game version or console line", false};
+                error_ = ReadError{lines_.number(), std::string(tr("no game version or console line")), false};
             }
             return std::nullopt;
         }
@@ -301,13 +306,17 @@ EventReader::Refusal EventReader::first_line(std::string_view line) {
     const auto all_digits = [](std::string_view text) {
         return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
     };
-    if (!named || !words.at_end() || !all_digits(digits) || !all_digits(minor)) return "not a Kestrune recording";
+    if (!named || !words.at_end() || !all_digits(digits) || !all_digits(minor))
+        return std::string(tr("not a Kestrune recording"));
     digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
     const std::string newest = std::to_string(format_version);
-    if (digits.empty()) return "not a Kestrune recording";
+    if (digits.empty()) return std::string(tr("not a Kestrune recording"));
     if (digits.size() > newest.size() || (digits.size() == newest.size() && digits > newest)) {
         newer_ = true;
-        return "made by a newer Kestrune, in format " + shortened(digits) + "; this one reads format " + newest;
+        const std::string format = shortened(digits);
+        // TRANSLATORS: why a recording cannot be replayed; %1$s is the format it was written in, a
+        // number, %2$s the newest this game reads.
+        return tr("made by a newer Kestrune, in format %1$s; this one reads format %2$s", {format, newest});
     }
     format_seen_ = true;
     header_.format = std::stoi(std::string(digits));
@@ -317,10 +326,12 @@ EventReader::Refusal EventReader::first_line(std::string_view line) {
 }
 
 EventReader::Refusal EventReader::header_line(std::string_view keyword, std::string_view rest) {
-    if (events_seen_) return "the " + std::string(keyword) + " line after the first event";
+    // TRANSLATORS: why a recording cannot be replayed; %1$s is the first word of the line at
+    // fault, a keyword of the format that stays as it is ("console", "language").
+    if (events_seen_) return tr("the %1$s line after the first event", {keyword});
     if (keyword == "console") {
         const auto console = read_console(rest);
-        if (!console) return "not a console line";
+        if (!console) return std::string(tr("not a console line"));
         header_.console = *console;
         console_seen_ = true;
         return std::nullopt;
@@ -332,12 +343,12 @@ EventReader::Refusal EventReader::header_line(std::string_view keyword, std::str
         if (!text || text->empty() || text->size() > 16 || at != rest.size() ||
             text->find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_@") !=
                 std::string::npos)
-            return "not a language line";
+            return std::string(tr("not a language line"));
         header_.language = *text;
         header_.language_line = lines_.number();
         return std::nullopt;
     }
-    if (!text || text->empty() || at != rest.size()) return "not a game version line";
+    if (!text || text->empty() || at != rest.size()) return std::string(tr("not a game version line"));
     header_.game_version = *text;
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "core/translation.hpp"
 #include "record/limits.hpp"
 #include "record/screens.hpp"
 
@@ -13,16 +14,18 @@ void Recorder::shown(std::string_view text) {
     screen_size_ += text.size();
     if (beyond_) return;
     if (screen_size_ > largest_screen) {
-        pass_limit("the screen after input " + std::to_string(inputs_) + " is over the limit of " +
-                   limit_text(largest_screen));
+        // TRANSLATORS: why a recording ends early or cannot be replayed; %1$d is the number of
+        // an answer or key, %2$s the limit, such as "4 MiB".
+        pass_limit(tr("the screen after input %1$d is over the limit of %2$s", {inputs_, limit_text(largest_screen)}));
         return;
     }
     screen_ += text;
 }
 
 void Recorder::answer_too_long() {
-    pass_limit("input " + std::to_string(inputs_ + 1) + " is over the limit of " + limit_text(longest_answer) +
-               " for an answer");
+    // TRANSLATORS: why a recording ends early; %1$d is the number of the answer, %2$s the limit,
+    // such as "64 KiB".
+    pass_limit(tr("input %1$d is over the limit of %2$s for an answer", {inputs_ + 1, limit_text(longest_answer)}));
 }
 
 void Recorder::pass_limit(const std::string& reason) {

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "core/translation.hpp"
 #include "record/limits.hpp"
 #include "record/writer.hpp"
 
@@ -23,7 +24,7 @@ void RecordingFile::take(const Event& event) {
     const std::string line = event_line(event);
     if (written_ + pending_.size() + line.size() > largest_recording) {
         flush();
-        beyond_limits(inputs_, "it would go over the limit of " + limit_text(largest_recording));
+        beyond_limits(inputs_, tr("it would go over the limit of %1$s", {limit_text(largest_recording)}));
         return;
     }
     if (input_number(event) != 0) inputs_ = input_number(event);

@@ -57,7 +57,9 @@ std::string polish() {
     return mo_file(
         {{"", polish_header},
          {"Plain text.\n", "Zwykły tekst.\n"},
+         {std::string("page") + '\x04' + "Text size", "Rozmiar tekstu"},
          {"You have %1$d gold and %2$s.\n", "%2$s, a złota: %1$d.\n"},
+         {"cannot write", "nie można zapisać"},
          {std::string("You found %1$d gold piece.\n") + '\0' + "You found %1$d gold pieces.\n",
           std::string("Jedna sztuka: %1$d.\n") + '\0' + "Kilka sztuk: %1$d.\n" + '\0' + "Wiele sztuk: %1$d.\n"}});
 }
@@ -90,6 +92,25 @@ TEST_F(TranslationTest, ACatalogTranslatesPutsValuesInItsOrderAndPicksItsPluralF
         {12, "Wiele sztuk: 12.\n"}, {22, "Kilka sztuk: 22.\n"}, {0, "Wiele sztuk: 0.\n"}, {112, "Wiele sztuk: 112.\n"},
     };
     for (const auto& [count, expected] : counts) EXPECT_EQ(tr_n(singular, plural, count, {count}), expected) << count;
+    // The browser's page asks for a form with its places, and for its texts in their context.
+    EXPECT_EQ(tr_n_form(singular, plural, 5), "Wiele sztuk: %1$d.\n");
+    EXPECT_EQ(tr(std::string("page") + '\x04' + "Text size"), "Rozmiar tekstu");
+}
+
+// The platform's reasons: its own words translated, the system's after them as they stand.
+TEST_F(TranslationTest, AReasonFromBelowTheCatalogHasItsOwnWordsTranslated) {
+    use_language("pl", Catalog::read(polish()));
+    const std::pair<const char*, const char*> reasons[] = {
+        {"cannot write: No space left on device", "nie można zapisać: No space left on device"},
+        {"cannot write", "nie można zapisać"},
+        {"No space left on device", "No space left on device"},
+        {"cannot write:No space", "cannot write:No space"},
+        {": cannot write", ": cannot write"},
+        {"", ""},
+    };
+    for (const auto& [reason, shown] : reasons) EXPECT_EQ(tr_reason(reason), shown) << reason;
+    use_language("", std::nullopt);
+    EXPECT_EQ(tr_reason("cannot write: No space left on device"), "cannot write: No space left on device");
 }
 
 TEST_F(TranslationTest, PluralRulesReadAsGettextWritesThem) {

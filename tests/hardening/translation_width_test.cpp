@@ -2,7 +2,8 @@
 // Every line of every language fits an 80-column console, counted in display columns: each
 // translated text laid out as the game prints it, its numbers the widest a 32-bit value can be.
 // A line may be as wide as the English line it translates, where the English is already wider
-// with those numbers; the pseudo-language of the tests, whose marks add columns, is left out.
+// with those numbers; the pseudo-language of the tests, whose marks add columns, is left out, and
+// so are the browser page's own texts (the context "page"), which the browser wraps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +36,7 @@ TEST(ConsoleWidth, EveryTranslatedLineFitsTheConsole) {
     for (const std::string& code : catalog_codes()) {
         if (code == "qps") continue;
         for (const PoEntry& entry : read_po_file(po_file(code))) {
+            if (entry.context == "page") continue;
             const std::size_t room =
                 std::max({console_columns, widest_line(entry.english), widest_line(entry.english_plural)});
             for (const std::string& translation : entry.translations)

@@ -175,6 +175,12 @@ TEST(PseudoLanguageEndToEnd, TheCommandLineAndTheVerdictsShowNoTextThatBypassedT
     departing.replace(departing.find("answer 2 \"1\""), 12, "answer 2 \"9\"");
     directory.write("departs.rec", departing);
     directory.write("refused.rec", "kestrune-recording 99\n");
+    std::string unknown_line = game;
+    unknown_line.insert(unknown_line.find("\nanswer 1 "), "\nnonsense");
+    directory.write("unknown-line.rec", unknown_line);
+    std::string out_of_turn = game;
+    out_of_turn.replace(out_of_turn.find("answer 1 "), 9, "answer 3 ");
+    directory.write("out-of-turn.rec", out_of_turn);
     const std::vector<std::vector<std::string>> runs = {
         {"--help"},
         {"--version"},
@@ -190,6 +196,21 @@ TEST(PseudoLanguageEndToEnd, TheCommandLineAndTheVerdictsShowNoTextThatBypassedT
         EXPECT_EQ(listed(english_left_in(run.out + run.err)), "") << arguments[0];
         EXPECT_NE((run.out + run.err).find(opening), std::string::npos) << arguments[0];
     }
+    // The reasons of a refusal are filled into the verdict's text, where the check above cannot
+    // tell a translated reason from an English one: each is looked for by its English.
+    const std::pair<const char*, const char*> refusals[] = {{"unknown-line.rec", "not a line of a recording"},
+                                                            {"out-of-turn.rec", "where input"}};
+    for (const auto& [file, english] : refusals) {
+        const BinaryRun run = run_game_binary(directory, "", {"--replay", file}, in_pseudo_language);
+        EXPECT_EQ(run.status, 2) << file;
+        EXPECT_EQ(run.err.find(english), std::string::npos) << run.err;
+    }
+    // A failed save's reason, recorded as the store gave it: the store's words in the player's
+    // language, the system's as the system gave them.
+    directory.write("save-fails.rec", recorded_in_pseudo_language("save-fails-1"));
+    const BinaryRun failed_save = run_game_binary(directory, "", {"--replay", "save-fails.rec"}, in_pseudo_language);
+    EXPECT_EQ(failed_save.out.find("cannot write"), std::string::npos) << failed_save.out;
+    EXPECT_NE(failed_save.out.find("No space left on device"), std::string::npos) << failed_save.out;
 }
 
 // The pictures, the marks and the program's name are the only plain letters the check allows.

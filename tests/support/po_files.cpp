@@ -49,6 +49,9 @@ std::vector<PoEntry> read_po_file(const std::string& path) {
         } else if (line.rfind("msgid_plural ", 0) == 0) {
             entry.english_plural = unquoted(line);
             last = &entry.english_plural;
+        } else if (line.rfind("msgctxt ", 0) == 0) {
+            entry.context = unquoted(line);
+            last = &entry.context;
         } else if (line.rfind("msgid ", 0) == 0) {
             entry.english = unquoted(line);
             last = &entry.english;

@@ -9,6 +9,7 @@
 namespace kestrune::testing {
 
 struct PoEntry {
+    std::string context;                    // msgctxt: "page" for the browser page's texts
     std::string english;                    // msgid
     std::string english_plural;             // msgid_plural, for a text that counts
     std::vector<std::string> translations;  // msgstr, or msgstr[0], msgstr[1]...

@@ -199,7 +199,8 @@ test('the keyboard alone: typing anywhere answers, Tab reaches every control and
     }
     return order;
   };
-  const header = ['smaller', 'larger', 'earlier-toggle', 'saves-toggle', 'recordings-toggle'];
+  // The language menu shows on a site that has a language besides English: the game's has four.
+  const header = ['smaller', 'larger', 'language', 'earlier-toggle', 'saves-toggle', 'recordings-toggle'];
   const menu = await page.$$eval('#screen .choice', (choices) => choices.map((choice) => choice.textContent));
   assert.equal(menu.length, 8);
   const forward = await tabOrder();

@@ -25,6 +25,9 @@ export const lacks = {
   // WebKitGTK under a virtual display has no touch events, and WebKitWebDriver turns a finger's
   // tap into the mouse's click.
   touch: engine === 'webkit',
+  // WebKitWebDriver runs no script of a test before the page's own (puppeteer's
+  // evaluateOnNewDocument), so a test cannot change what the browser says of itself there.
+  preloadScript: engine === 'webkit',
 };
 
 function makeDirectory() {

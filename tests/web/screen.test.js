@@ -3,19 +3,26 @@
 // split between writes, the earlier screens and the transcript, and how each kind of screen that
 // the native game shows is laid out on a narrow screen: which lines are joined into paragraphs,
 // which are drawings, and the rules board without its frame; the screens of a replay's transcript.
+// The layout is the game's, whatever its language: the pseudo-language of the tests reads as
+// English does, and so do German and Polish texts with capitals, letters of their own and choices
+// in their words.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { test } from 'node:test';
 
 import {
   Screen,
   TranscriptScreens,
   boardParts,
+  choiceNumber,
   clearSequence,
+  inlineChoices,
   layout,
   menuAbovePrompt,
   transcriptScreens,
 } from '../../web/screen.js';
-import { runNative, scratchDirectory, seededGame } from './support.js';
+import { root, runNative, scratchDirectory, seededGame } from './support.js';
 
 test('a clearing sequence split between two writes at any point still clears the screen', () => {
   for (let split = 0; split <= clearSequence.length; split++) {
@@ -96,8 +103,8 @@ function randomAnswers(seed, count) {
 // The screens of native games that together show every kind of screen the game has: the first
 // session visits each place of the village, the arena's rules, list and creature, and fights; the
 // others reach the forest's events, monsters and healer, a level-up and the spells, the pub's
-// events and the dice game.
-function nativeScreens(t) {
+// events and the dice game. `language` is the one they speak, as LANGUAGE asks for it.
+function nativeScreens(t, language = '') {
   const sessions = [
     [1700000000, ['6', '0', '2', '2', '3', '2', '4', '1', '4', '5', '3', '1', '0', '4', '1', '1', '1', '1', '1', '5']],
     [1, randomAnswers(1, 113)],
@@ -112,8 +119,9 @@ function nativeScreens(t) {
     [1014, [...randomAnswers(1014, 75), '1', '10', '1', '1', '2']],
   ];
   return sessions.flatMap(([seed, answers]) => {
-    const run = runNative(seededGame, [String(seed)], scratchDirectory(t), answers.map((line) => `${line}\n`).join(''));
-    return run.out.split(clearSequence);
+    const input = answers.map((line) => `${line}\n`).join('');
+    const run = runNative(seededGame, [String(seed)], scratchDirectory(t), input, language);
+    return Buffer.from(run.out, 'latin1').toString('utf8').split(clearSequence);
   });
 }
 
@@ -327,4 +335,147 @@ test('the storage messages of the page: the diagnostic and the advice are each o
     'Kestrune: cannot lock this folder (this browser cannot keep it to one tab); a second game started here would ' +
       'not be stopped.',
   ]);
+});
+
+// What the page makes of a screen, whatever its words: its blocks, and at each prompt (a line that
+// the game waits at, found in the English screen) the answers that its menu offers and the choices
+// within its last two lines, each [answer, its text].
+function structure(screen, prompts) {
+  const lines = screen.split('\n');
+  const offered = prompts.map((prompt) => {
+    const asked = lines.slice(0, prompt + 1);
+    const menu = menuAbovePrompt(asked).map((index) => choiceNumber(asked, index));
+    return [...menu, ...asked.slice(-2).flatMap((line) => inlineChoices(line).map(({ answer, text }) => [answer, text]))];
+  });
+  return { blocks: layout(lines).map((block) => [block.type, block.lines]), offered };
+}
+
+// The structure without the words of the choices within a line: their answers alone.
+const answersOf = ({ blocks, offered }) => ({ blocks, offered: offered.map((choices) => choices.map((choice) => [choice].flat()[0])) });
+
+test('the pseudo-language reads as English: the same paragraphs, drawings, board and choices on every screen', (t) => {
+  const english = nativeScreens(t);
+  const pseudo = nativeScreens(t, 'qps');
+  assert.equal(pseudo.length, english.length);
+  assert.ok(pseudo.some((screen) => screen.includes('\u27e6')), 'the pseudo-language is spoken');
+  english.forEach((screen, index) => {
+    const prompts = screen.split('\n').flatMap((line, at) => (line.startsWith('Your choice: ') ? [at] : []));
+    assert.deepEqual(answersOf(structure(pseudo[index], prompts)), answersOf(structure(screen, prompts)), `${screen}\n${pseudo[index]}`);
+  });
+});
+
+// The languages of the game's catalogs (po/LL.po) but the testers' pseudo-language, each with its
+// words for the prompt "Your choice: ".
+const realLanguages = fs
+  .readdirSync(path.join(root, 'po'))
+  .filter((name) => name.endsWith('.po') && name !== 'qps.po')
+  .map((name) => {
+    const catalog = fs.readFileSync(path.join(root, 'po', name), 'utf8');
+    return [name.slice(0, -'.po'.length), /\nmsgid "Your choice: "\nmsgstr "(.*)"\n/.exec(catalog)[1]];
+  });
+
+// The answers of the choices offered at each prompt of a screen whose prompts begin with `prompt`.
+function offeredAt(screen, prompt) {
+  const prompts = screen.split('\n').flatMap((line, at) => (line.startsWith(prompt) ? [at] : []));
+  return answersOf(structure(screen, prompts)).offered;
+}
+
+test('every language offers the choices that English offers, prompt by prompt, on every screen', (t) => {
+  const english = nativeScreens(t);
+  for (const [language, prompt] of realLanguages) {
+    const translated = nativeScreens(t, language);
+    assert.equal(translated.length, english.length, language);
+    assert.ok(translated.some((screen) => screen.includes(prompt)), `${language} is spoken`);
+    english.forEach((screen, index) => {
+      const [want, got] = [offeredAt(screen, 'Your choice: '), offeredAt(translated[index], prompt)];
+      assert.deepEqual(got, want, `${language}:\n${screen}\n${translated[index]}`);
+    });
+  }
+});
+
+// Screens as a German or a Polish translation could lay them out, and how a narrow screen reads
+// them (as `reading` puts it).
+const translatedScreens = [
+  [
+    'German prose broken before a noun, which has its capital, and after a comma',
+    [
+      'Du stehst mitten in einem grünen Wald. Sonnenlicht fällt durch die',
+      'Blätter auf die Pflanzen um dich herum, und hier und da siehst du',
+      'Tiere zwischen den Bäumen,',
+      'Vögel in den Zweigen und 200 Goldstücke im Gras.',
+      '1. Etwas zum Töten suchen',
+      'Deine Wahl: ',
+    ],
+    [
+      'Du stehst mitten in einem grünen Wald. Sonnenlicht fällt durch die Blätter auf die Pflanzen um dich herum, ' +
+        'und hier und da siehst du Tiere zwischen den Bäumen, Vögel in den Zweigen und 200 Goldstücke im Gras.',
+    ],
+  ],
+  [
+    'German sentences that end their lines, and the fields of a block, stay lines of their own',
+    [
+      'Sie tut so viel, wie dein Gold bezahlen kann, und kein bisschen mehr.',
+      'Du bezahlst sie und gehst zurück in den Wald.',
+      'Einsatz: 10 Gold',
+      'Gold im Topf: 0',
+      'Aktuelle Stufe: 1',
+      'Angriff: 2',
+      'Willst du es? 1=ja 2=nein',
+      'Deine Wahl: 1',
+    ],
+    [],
+  ],
+  [
+    'Polish prose whose next line begins with a letter of its own, ż, and with a capital Ś',
+    [
+      'Stoisz pośrodku zielonego lasu. Światło słońca pada przez',
+      'żółte liście na rośliny wokół ciebie, a tu i ówdzie widzisz',
+      'Świstaki biegające między drzewami.',
+      'Łódź czeka przy brzegu.',
+    ],
+    [
+      'Stoisz pośrodku zielonego lasu. Światło słońca pada przez żółte liście na rośliny wokół ciebie, a tu i ' +
+        'ówdzie widzisz Świstaki biegające między drzewami.',
+    ],
+  ],
+];
+
+test('German and Polish screens: lines broken for 80 columns are joined, lines of their own are not', () => {
+  for (const [name, lines, expected] of translatedScreens) assert.deepEqual(reading(lines.join('\n')), expected, name);
+});
+
+// Prompts in other words, and the answers that their choices give.
+const translatedPrompts = [
+  ['the pairs of a question in Polish', ['Czy chcesz to zrobić? 1=tak 2=nie', 'Twój wybór: '], [['1', '1=tak'], ['2', '2=nie']]],
+  ['the pairs of a question in Spanish', ['¿Quieres hacerlo? 1=sí 2=no', 'Tu elección: '], [['1', '1=sí'], ['2', '2=no']]],
+  ['a way back in German', ['Gegen wen kämpfen? (0, um zurückzugehen)', 'Deine Wahl: '], [['0', '(0, um zurückzugehen)']]],
+  [
+    'a way back in Polish, with the mark that closes a text',
+    ['Z kim walczyć? (0, aby wrócić)\u27e7', 'Twój wybór: '],
+    [['0', '(0, aby wrócić)']],
+  ],
+  ['numbers in parentheses that are no choice', ['Złoto: 5/20 (50%)', 'Twój wybór: '], []],
+  [
+    'a menu in German, its first line after the mark that opens a text',
+    ['\u27e61. In den Wald gehen', '2. Zum Waffenladen', 'Aktuelles Gold: 5', 'Deine Wahl: '],
+    ['1', '2'],
+  ],
+  [
+    "the champions' rows, answered by their places whatever their words say first",
+    [
+      'Du siehst dir die Liste der Krieger an:',
+      '[x] Ansel Brightwater, Stufe 1 (1000 Gold)',
+      '[ ] Ćma Nocna, Stufe 2 (2000 Gold)',
+      '[ ] Ździsław 3000, Stufe 3 (3000 Gold)',
+      'Gegen wen kämpfen? (0, um zurückzugehen)',
+      'Deine Wahl: ',
+    ],
+    ['1', '2', '3', ['0', '(0, um zurückzugehen)']],
+  ],
+];
+
+test('choices in other words: the pairs, the way back, menus and the champions in their order', () => {
+  for (const [name, lines, answers] of translatedPrompts) {
+    assert.deepEqual(structure(lines.join('\n'), [lines.length - 1]).offered, [answers], name);
+  }
 });

@@ -28,12 +28,14 @@ const contentTypes = {
   '.webmanifest': 'application/manifest+json',
   '.svg': 'image/svg+xml',
   '.png': 'image/png',
+  '.mo': 'application/octet-stream',
 };
 
 // Serves the sites' files and nothing else, as a static host does: the .gz beside a file when the
 // browser takes gzip (unless `compress` is false). Resolves to the server, its address, a count
-// of the bytes it has sent (bytes.sent, and bytes.files by path), and serve(folder), which puts
-// another site at /.
+// of the bytes it has sent (bytes.sent, and bytes.files by path), serve(folder), which puts
+// another site at /, and replace(path, bytes), which serves those bytes (latin1) at that path
+// instead of its file, or none (404) for null.
 export function startServer({ compress = true } = {}) {
   const bytes = { sent: 0, files: new Map() };
   const sites = [
@@ -41,8 +43,16 @@ export function startServer({ compress = true } = {}) {
     ['/', site],
   ];
   const serve = (folder) => (sites[1][1] = folder);
+  const replaced = new Map();
+  const replace = (pathname, body) => replaced.set(pathname, body);
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
+    if (replaced.has(url.pathname)) {
+      const body = replaced.get(url.pathname);
+      if (body === null) response.writeHead(404).end();
+      else response.writeHead(200, { 'Content-Type': 'application/octet-stream' }).end(Buffer.from(body, 'latin1'));
+      return;
+    }
     const [prefix, folder] = sites.find(([start]) => url.pathname.startsWith(start));
     const name = url.pathname.slice(prefix.length) || 'index.html';
     const file = path.join(folder, name);
@@ -64,7 +74,7 @@ export function startServer({ compress = true } = {}) {
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () =>
-      resolve({ server, address: `http://127.0.0.1:${server.address().port}`, bytes, serve }),
+      resolve({ server, address: `http://127.0.0.1:${server.address().port}`, bytes, serve, replace }),
     );
   });
 }
@@ -213,6 +223,26 @@ export async function openGame(page, address, { clock } = {}) {
 export async function reload(page) {
   await page.reload();
   return nextWait(page, 0);
+}
+
+// Opens the page as openGame does, in the language `code` ('' for English, 'qps' for the tests'
+// pseudo-language): the player's remembered choice, set on a first visit, then a reload. Resolves
+// as openGame does.
+export async function openGameIn(page, address, code, options = {}) {
+  await openGame(page, address, options);
+  await page.evaluate((language) => localStorage.setItem('kestrune.language', language), code);
+  return reload(page);
+}
+
+// Chooses the language `code` in the page's language menu, as a player does; resolves once the page
+// has taken the choice (the menu is turned off meanwhile).
+export async function chooseLanguage(page, code) {
+  await page.evaluate((language) => {
+    const menu = document.getElementById('language');
+    menu.value = language;
+    menu.dispatchEvent(new Event('change', { bubbles: true }));
+  }, code);
+  await page.waitForFunction(() => !document.getElementById('language').disabled, { timeout: 10000 });
 }
 
 // Types `line` and Enter on the keyboard; resolves when the game waits again.

@@ -41,6 +41,13 @@
 //   refusedSize(size)  '' for a recording of `size` bytes that replay() may be given, else the
 //                      verdict that refuses it
 //   shownName(name)    a file's name as the game's messages show one
+//   addCatalog(code, bytes) adds the catalog of a language from the bytes of its .mo file: false
+//                      when they are no catalog
+//   useLanguage(code)  puts a language into use ('' is English): false when it has no catalog;
+//                      a game records it, and a replay's verdict speaks it
+//   translate(english) and translatePlural(singular, plural, count): a text in the language in
+//                      use, or in English; a counted one in the form for `count`, unfilled
+//   recordingLanguage(bytes) the code of the language a recording was made in, '' for English
 
 const kestruneFolder = '/kestrune';
 const kestruneSaveFile = kestruneFolder + '/Kestrune.sav';
@@ -229,30 +236,53 @@ Module.playRecorded = (path) => ccall('kestrune_play_recorded', 'number', ['stri
 
 Module.readRecording = (path) => (FS.analyzePath(path).exists ? FS.readFile(path) : null);
 
-// The bytes go to the module's heap, not its stack: a recording may be megabytes long.
-Module.replay = (bytes) => {
+// Runs action(at) with `bytes` copied to `at` in the module's heap, and frees them once it is done
+// (a promise that it returns has settled). The heap, not the stack: a recording may be megabytes
+// long.
+function kestruneOnHeap(bytes, action) {
   const at = _malloc(bytes.length);
   HEAPU8.set(bytes, at);
-  return ccall('kestrune_replay', 'number', ['number', 'number'], [at, bytes.length], { async: true }).finally(() =>
-    _free(at),
+  let result;
+  try {
+    result = action(at);
+  } finally {
+    if (!(result instanceof Promise)) _free(at);
+  }
+  return result instanceof Promise ? result.finally(() => _free(at)) : result;
+}
+
+Module.replay = (bytes) =>
+  kestruneOnHeap(bytes, (at) =>
+    ccall('kestrune_replay', 'number', ['number', 'number'], [at, bytes.length], { async: true }),
   );
-};
 
 // The cast is made in a file of the module's memory, which the page is then given.
-Module.cast = async (bytes) => {
-  const path = '/tmp/Kestrune.cast';
-  const at = _malloc(bytes.length);
-  HEAPU8.set(bytes, at);
-  try {
+Module.cast = (bytes) =>
+  kestruneOnHeap(bytes, async (at) => {
+    const path = '/tmp/Kestrune.cast';
     const args = [at, bytes.length, path];
     const status = await ccall('kestrune_cast', 'number', ['number', 'number', 'string'], args, { async: true });
     const cast = FS.analyzePath(path).exists ? FS.readFile(path) : null;
     if (cast) FS.unlink(path);
     return { status, cast };
-  } finally {
-    _free(at);
-  }
-};
+  });
+
+Module.addCatalog = (code, bytes) =>
+  kestruneOnHeap(bytes, (at) =>
+    ccall('kestrune_add_catalog', 'number', ['string', 'number', 'number'], [code, at, bytes.length]) === 1,
+  );
+
+Module.useLanguage = (code) => ccall('kestrune_use_language', 'number', ['string'], [code]) === 1;
+
+Module.translate = (english) => ccall('kestrune_translate', 'string', ['string'], [english]);
+
+Module.translatePlural = (singular, plural, count) =>
+  ccall('kestrune_translate_plural', 'string', ['string', 'string', 'number'], [singular, plural, count]);
+
+Module.recordingLanguage = (bytes) =>
+  kestruneOnHeap(bytes, (at) =>
+    ccall('kestrune_recording_language', 'string', ['number', 'number'], [at, bytes.length]),
+  );
 
 Module.refusedSize = (size) => ccall('kestrune_refused_size', 'string', ['number'], [size]);
 

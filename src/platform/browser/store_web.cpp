@@ -68,7 +68,7 @@ public:
         if (page_holds_tab_lock() != 0) {
             locks.folder.status = LockStatus::held;
         } else {
-            locks.folder.reason = "this browser cannot keep it to one tab";
+            locks.folder.reason = english("this browser cannot keep it to one tab");
         }
         return locks;
     }
@@ -106,7 +106,8 @@ protected:
     void make_folder_durable(const detail::Location& /*at*/, Replaced& result) override {
         std::array<char, 256> reason{};
         if (persist_storage(reason.data(), static_cast<int>(reason.size())) == 0) return;
-        result.failure = ReplaceFailure{std::string("cannot keep it in the browser's storage: ") + reason.data()};
+        result.failure =
+            ReplaceFailure{std::string(english("cannot keep it in the browser's storage")) + ": " + reason.data()};
     }
 };
 

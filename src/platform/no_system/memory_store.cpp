@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/english.hpp"
 #include "platform/file_names.hpp"
 
 namespace kestrune::platform {
@@ -132,16 +133,18 @@ Replaced MemoryStore::replace(const SaveLocation& save, const Replacement& repla
     };
 
     // The steps of writing the new file beside the save; in memory it appears whole at the end.
-    if (const auto reason = failing(Step::create_temporary)) return failed("cannot create a temporary file", *reason);
-    if (const auto reason = failing(Step::write)) return failed("cannot write", *reason);
-    if (const auto reason = failing(Step::flush)) return failed("cannot flush to disk", *reason);
+    if (const auto reason = failing(Step::create_temporary))
+        return failed(english("cannot create a temporary file"), *reason);
+    if (const auto reason = failing(Step::write)) return failed(english("cannot write"), *reason);
+    if (const auto reason = failing(Step::flush)) return failed(english("cannot flush to disk"), *reason);
 
     // What would be lost is kept first, under the first free copy name.
     const SmallFile now = look_at(path, replacement.limit);
     const bool changed = !same_file(replacement.last_seen, now);
     std::string copy;
     if (now.found && (changed || replacement.keep_last_seen) && now.identity.kind != folder_kind) {
-        if (const auto reason = failing(Step::keep_copy)) return failed("cannot keep a copy of the old file", *reason);
+        if (const auto reason = failing(Step::keep_copy))
+            return failed(english("cannot keep a copy of the old file"), *reason);
         copy = free_copy_path(path, replacement.copy_suffix);
         entries_[copy] = entries_[path];
     }
@@ -151,7 +154,7 @@ Replaced MemoryStore::replace(const SaveLocation& save, const Replacement& repla
     if (!refused && now.identity.kind == folder_kind) refused = "Is a directory";
     if (refused) {
         if (!copy.empty()) entries_.erase(copy);
-        return failed("cannot replace the old file", *refused);
+        return failed(english("cannot replace the old file"), *refused);
     }
     entries_[path] = Entry{false, replacement.contents, ++writes_};
     if (!copy.empty()) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/english.hpp"
 #include "platform/file_names.hpp"
 #include "platform/recording_files.hpp"
 
@@ -81,8 +82,8 @@ OpenedFile open_to_read(const std::string& path) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (error) return {nullptr, error.message()};
-    if (std::filesystem::is_directory(status)) return {nullptr, "it is a folder"};
-    if (!std::filesystem::is_regular_file(status)) return {nullptr, "it is not a regular file"};
+    if (std::filesystem::is_directory(status)) return {nullptr, english("it is a folder")};
+    if (!std::filesystem::is_regular_file(status)) return {nullptr, english("it is not a regular file")};
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) return {nullptr, std::strerror(errno)};
     const std::uintmax_t size = std::filesystem::file_size(path, error);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/english.hpp"
 #include "platform/posix/posix_copies.hpp"
 #include "platform/posix/posix_new_file.hpp"
 #include "platform/posix/posix_small_file.hpp"
@@ -97,11 +98,11 @@ std::optional<StepFailure> PosixFileStore::write_temporary(const Location& at, c
                                                            Replaced& result) {
     const int folder = at.folder.get();
     const int fd = create_temporary(folder, at.place.name, old ? 0600 : 0666, temporary);
-    if (fd < 0) return StepFailure{"cannot create a temporary file", errno};
+    if (fd < 0) return StepFailure{english("cannot create a temporary file"), errno};
     if (old) {
         const Descriptor old_fd(open_file(folder, at.place.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
         if (!old_fd) {
-            result.attributes_not_kept.emplace_back("its attributes");
+            result.attributes_not_kept.emplace_back(english("its attributes"));
             result.attributes_because = std::strerror(errno);
         }
         take_after(old_fd.get(), *old, fd, result);
@@ -114,12 +115,12 @@ std::optional<StepFailure> PosixFileStore::write_temporary(const Location& at, c
         system_calls.unlink(folder, temporary.c_str());
         return StepFailure{what, cause};
     };
-    if (!write_all(fd, contents.data(), contents.size())) return abandon("cannot write");
-    if (!flush_file(fd)) return abandon("cannot flush to disk");
+    if (!write_all(fd, contents.data(), contents.size())) return abandon(english("cannot write"));
+    if (!flush_file(fd)) return abandon(english("cannot flush to disk"));
     if (system_calls.close(fd) != 0) {
         const int cause = errno;
         system_calls.unlink(folder, temporary.c_str());
-        return StepFailure{"cannot close", cause};
+        return StepFailure{english("cannot close"), cause};
     }
     return std::nullopt;
 }
@@ -130,14 +131,14 @@ std::optional<StepFailure> PosixFileStore::write_temporary(const Location& at, c
 std::optional<StepFailure> PosixFileStore::take_the_name(const Location& at, const std::string& temporary,
                                                          const Replacement& replacement, Replaced& result) {
     const SmallFile now = look_at(at, replacement.limit);
-    if (now.identity.kind == S_IFDIR) return StepFailure{"cannot replace the old file", EISDIR};
+    if (now.identity.kind == S_IFDIR) return StepFailure{english("cannot replace the old file"), EISDIR};
     const bool changed = !same_file(replacement.last_seen, now);
     std::optional<Copy> copy;
     if (now.found && (changed || replacement.keep_last_seen)) {
         copy = keep_copy(
             at.folder.get(), at.place.name, at.place.name, replacement.copy_suffix, false,
             [this](int fd) { return flush_file(fd); }, result);
-        if (!copy) return StepFailure{"cannot keep a copy of the old file", errno};
+        if (!copy) return StepFailure{english("cannot keep a copy of the old file"), errno};
         result.kept_as = at.place.folder + copy->name;
         result.unread = now.unreadable;
         result.changed = changed && now.unreadable.empty();
@@ -168,12 +169,12 @@ std::optional<StepFailure> PosixFileStore::swap_in(const Location& at, const std
         } else if (!occupied && errno == EEXIST) {
             expected = appeared();
         } else {
-            return StepFailure{"cannot replace the old file", errno};
+            return StepFailure{english("cannot replace the old file"), errno};
         }
     }
-    if (!cannot_here(errno)) return StepFailure{"cannot replace the old file", errno};
+    if (!cannot_here(errno)) return StepFailure{english("cannot replace the old file"), errno};
     if (system_calls.rename(folder, from, folder, name) == 0) return std::nullopt;
-    return StepFailure{"cannot replace the old file", errno};
+    return StepFailure{english("cannot replace the old file"), errno};
 }
 
 // What the new file displaced is now under the temporary name, where nobody else writes: gone
@@ -186,7 +187,7 @@ std::optional<StepFailure> PosixFileStore::judge_displaced(const Location& at, c
     const SmallFile displaced = look_in(folder, temporary, replacement.limit);
     if (displaced.identity.kind == S_IFDIR) {
         system_calls.exchange(folder, temporary.c_str(), folder, at.place.name.c_str());
-        return StepFailure{"cannot replace the old file", EISDIR};
+        return StepFailure{english("cannot replace the old file"), EISDIR};
     }
     if (same_as_looked(expected, displaced)) {
         system_calls.unlink(folder, temporary.c_str());
@@ -216,8 +217,8 @@ Replaced PosixFileStore::replace(const SaveLocation& save, const Replacement& re
         nothing_done.failure = ReplaceFailure{failure(step.what, step.error), had_file && step.old_file_unchanged};
         return nothing_done;
     };
-    if (at.error != 0) return failed({"cannot look at the old file", at.error});
-    if (!at.folder) return failed({"cannot create a temporary file", at.folder_error});
+    if (at.error != 0) return failed({english("cannot look at the old file"), at.error});
+    if (!at.folder) return failed({english("cannot create a temporary file"), at.folder_error});
 
     std::string temporary;
     if (const auto step = write_temporary(at, old, replacement.contents, temporary, result)) return failed(*step);

@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/english.hpp"
 #include "platform/posix/system_calls.hpp"
 #include "platform/posix/system_extras.hpp"
 
@@ -111,12 +112,12 @@ FolderLock PosixFolderLocks::lock_open_folder(Descriptor folder, bool readable) 
     std::string socket_reason;
     const LockFound socket = take_socket(lock_name("folder", status), status, socket_reason);
     if (socket == LockFound::game) return {LockStatus::held_by_another, {}};
-    std::string flock_reason = "it cannot be read";
+    std::string flock_reason = english("it cannot be read");
     const LockFound flocked = readable ? take_flock(folder, status, flock_reason) : LockFound::not_possible;
     if (flocked == LockFound::game) return {LockStatus::held_by_another, {}};
     if (socket == LockFound::taken || flocked == LockFound::taken) return {LockStatus::held, {}};
     const bool squatted = socket == LockFound::squatter || flocked == LockFound::squatter;
-    return {LockStatus::not_possible, squatted ? "another user holds its lock" : flock_reason};
+    return {LockStatus::not_possible, squatted ? english("another user holds its lock") : flock_reason};
 }
 
 // A lock file held by someone else is a game's, unless others than the players may open it.
@@ -130,7 +131,7 @@ FolderLock PosixFolderLocks::lock_with_file(const Descriptor& folder, const stru
         case LockFound::game:
             return {LockStatus::held_by_another, {}};
         case LockFound::squatter:
-            return {LockStatus::not_possible, "another user may hold it"};
+            return {LockStatus::not_possible, english("another user may hold it")};
         case LockFound::not_possible:
             break;
     }
@@ -162,7 +163,7 @@ std::optional<FolderLock> PosixFolderLocks::lock_save_folder(const std::string& 
         if (folder_of(locate(path), again) && same_folder(again, folder)) return lock;
         held_.resize(before);
     }
-    return FolderLock{LockStatus::not_possible, "its links keep changing"};
+    return FolderLock{LockStatus::not_possible, english("its links keep changing")};
 }
 
 // The save file itself has a socket of its own, by its device and inode, taken while it exists:

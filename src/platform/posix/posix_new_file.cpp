@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/english.hpp"
 #include "platform/file_names.hpp"
 #include "platform/posix/posix_files.hpp"
 #include "platform/posix/system_calls.hpp"
@@ -35,14 +36,14 @@ bool copy_attributes(int from, int to, Replaced& notes) {
     };
     const ssize_t size = system_calls.list_attributes(from, nullptr, 0);
     if (size < 0 && errno != ENOTSUP) {
-        not_kept("its list of attributes");
+        not_kept(english("its list of attributes"));
         return false;
     }
     if (size <= 0) return true;
     std::vector<char> names(static_cast<std::size_t>(size));
     const ssize_t listed = system_calls.list_attributes(from, names.data(), names.size());
     if (listed < 0) {
-        not_kept("its list of attributes");
+        not_kept(english("its list of attributes"));
         return false;
     }
     bool access_kept = true;
@@ -64,7 +65,7 @@ bool copy_attributes(int from, int to, Replaced& notes) {
 // has one; false when it could not.
 bool copy_access_control(int from, int to, Replaced& notes) {
     if (system_calls.copy_access_control(from, to) == 0 || errno == ENOTSUP) return true;
-    notes.attributes_not_kept.emplace_back("its access control list");
+    notes.attributes_not_kept.emplace_back(english("its access control list"));
     notes.attributes_because = std::strerror(errno);
     return false;
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/english.hpp"
 #include "platform/posix/system_calls.hpp"
 #include "platform/posix/system_extras.hpp"
 
@@ -102,7 +103,7 @@ SmallFile look_at(const Location& at, std::size_t limit) {
     if (at.folder) return look_in(at.folder.get(), at.place.name, limit);
     if (at.folder_error == ENOENT || at.folder_error == ENOTDIR) return {};
     SmallFile file = cannot_read({}, at.folder_error);
-    if (at.folder_error == EACCES) file.unreadable = "its folder cannot be listed";
+    if (at.folder_error == EACCES) file.unreadable = english("its folder cannot be listed");
     return file;
 }
 

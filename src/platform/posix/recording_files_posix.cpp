@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/english.hpp"
 #include "platform/file_names.hpp"
 #include "platform/posix/posix_files.hpp"
 #include "platform/posix/system_calls.hpp"
@@ -90,8 +91,8 @@ OpenedFile open_to_read(const std::string& path) {
     if (!fd) return {nullptr, std::strerror(errno)};
     struct stat status {};
     if (fstat(fd.get(), &status) != 0) return {nullptr, std::strerror(errno)};
-    if (S_ISDIR(status.st_mode)) return {nullptr, "it is a folder"};
-    if (!S_ISREG(status.st_mode)) return {nullptr, "it is not a regular file"};
+    if (S_ISDIR(status.st_mode)) return {nullptr, english("it is a folder")};
+    if (!S_ISREG(status.st_mode)) return {nullptr, english("it is not a regular file")};
     return {std::make_unique<DescriptorReader>(std::move(fd)), {}, static_cast<std::uint64_t>(status.st_size)};
 }
 

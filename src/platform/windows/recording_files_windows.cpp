@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/english.hpp"
 #include "platform/file_names.hpp"
 #include "platform/recording_files.hpp"
 #include "platform/windows/windows_text.hpp"
@@ -150,13 +151,13 @@ CreatedFile create_new_file(const std::string& path) {
 OpenedFile open_to_read(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(wide_name(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return {nullptr, "it is a folder"};
+        return {nullptr, english("it is a folder")};
     HANDLE file = CreateFileW(wide_name(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {nullptr, last_reason()};
     auto reader = std::make_unique<WindowsReader>(file);
     // A pipe or a device would be read as long as its writer writes.
-    if (GetFileType(file) != FILE_TYPE_DISK) return {nullptr, "it is not a regular file"};
+    if (GetFileType(file) != FILE_TYPE_DISK) return {nullptr, english("it is not a regular file")};
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size)) return {nullptr, last_reason()};
     return {std::move(reader), {}, static_cast<std::uint64_t>(size.QuadPart)};

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/english.hpp"
 #include "platform/file_names.hpp"
 #include "platform/windows/windows_calls.hpp"
 #include "platform/windows/windows_files.hpp"
@@ -73,16 +74,16 @@ bool write_all(HANDLE file, const std::string& contents) {
 std::optional<StepFailure> write_temporary(const std::string& target, const std::string& contents,
                                            std::string& temporary) {
     HANDLE file = create_temporary(target, temporary);
-    if (file == INVALID_HANDLE_VALUE) return StepFailure{"cannot create a temporary file", GetLastError()};
+    if (file == INVALID_HANDLE_VALUE) return StepFailure{english("cannot create a temporary file"), GetLastError()};
     const auto abandon = [&](const char* what, bool still_open) {
         const DWORD error = GetLastError();
         if (still_open) windows_calls.close_handle(file);
         delete_file(temporary);
         return StepFailure{what, error};
     };
-    if (!write_all(file, contents)) return abandon("cannot write", true);
-    if (windows_calls.flush_file_buffers(file) == 0) return abandon("cannot flush to disk", true);
-    if (windows_calls.close_handle(file) == 0) return abandon("cannot close", false);
+    if (!write_all(file, contents)) return abandon(english("cannot write"), true);
+    if (windows_calls.flush_file_buffers(file) == 0) return abandon(english("cannot flush to disk"), true);
+    if (windows_calls.close_handle(file) == 0) return abandon(english("cannot close"), false);
     return std::nullopt;
 }
 
@@ -118,7 +119,7 @@ Replaced settle_displaced(const std::string& backup, const Replacement& replacem
 // never deleted.
 Replaced put_right(const std::string& target, const std::string& temporary, const std::string& backup,
                    const Replacement& replacement, DWORD error) {
-    const char* what = "cannot replace the old file";
+    const char* what = english("cannot replace the old file");
     if (what_is_at(target) != Found::nothing || move_to_free_name(backup, target)) {
         delete_file(temporary);
         return failed(what, error, true);
@@ -132,7 +133,7 @@ Replaced replace_old_file(const std::string& target, const std::string& temporar
     const std::optional<std::string> backup = free_copy_name(target, replacement.copy_suffix);
     if (!backup) {
         delete_file(temporary);
-        return failed("cannot keep a copy of the old file", ERROR_ALREADY_EXISTS, true);
+        return failed(english("cannot keep a copy of the old file"), ERROR_ALREADY_EXISTS, true);
     }
     if (windows_calls.replace_file(full_path(target).c_str(), full_path(temporary).c_str(), full_path(*backup).c_str(),
                                    REPLACEFILE_IGNORE_MERGE_ERRORS) != 0)
@@ -146,7 +147,7 @@ Replaced move_into_place(const std::string& target, const std::string& temporary
     if (found == Found::nothing && move_to_free_name(temporary, target)) return {};
     const DWORD error = found == Found::folder ? ERROR_ACCESS_DENIED : GetLastError();
     delete_file(temporary);
-    return failed("cannot replace the old file", error, false);
+    return failed(english("cannot replace the old file"), error, false);
 }
 
 }  // namespace
