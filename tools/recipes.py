@@ -71,7 +71,8 @@ def copy_tree(scratch):
 
 def run(command, **options):
     print("+", " ".join(str(c) for c in command), flush=True)
-    subprocess.run(command, check=True, **options)
+    if subprocess.run(command, **options).returncode != 0:
+        sys.exit("recipes: the recipe of HACKING.md, followed as written, fails at the step above")
 
 
 def main():
