@@ -141,8 +141,8 @@ echo "the session above clears the screen $clears times: with a child shell per 
 # will write (a game piped until its recording stops at the file's limit).
 # replay_cost NAME: the replay's status, seconds and peak kB, and its transcript's bytes per answer.
 replay_cost() {
-    /usr/bin/time -f "%e %M" -o cost.txt "$game" --replay "$1.rec" >"$1.txt" 2>/dev/null
-    local status=$? answers
+    local status=0 answers
+    /usr/bin/time -f "%e %M" -o cost.txt "$game" --replay "$1.rec" >"$1.txt" 2>/dev/null || status=$?
     answers=$(grep -c '^answer ' "$1.rec" || true)
     read -r seconds kb < <(tail -n 1 cost.txt)
     echo "$1: status $status, $seconds s, $((kb / 1024)) MB; $(wc -c <"$1.rec") bytes," \
@@ -156,16 +156,19 @@ record_answers() { # record_answers NAME: the answers on standard input, recorde
     rm -f Kestrune.sav "$1.rec"
     "$game" --record "$1.rec" >/dev/null 2>&1 || true
 }
-yes 6 | head -n 1 | record_answers header
+# lines TEXT COUNT: COUNT lines of TEXT (yes | head ends in SIGPIPE, which pipefail takes for a
+# failure).
+lines() { awk -v text="$1" -v count="$2" 'BEGIN { for (i = 0; i < count; i++) print text }'; }
+echo 6 | record_answers header
 {
-    head -n 4 header.rec
+    sed -n 1,4p header.rec
     printf 'answer 1 "'
     head -c $((4000000 / scale)) /dev/zero | tr '\0' '6'
     printf '"\n'
 } >long-answer.rec
-{ yes 6 | head -n $((120000 / scale)); echo 7; } | record_answers short-events
-{ yes '0 ' | head -n $((3600 / scale)) | tr -d '\n'; printf '\n7\n'; } | record_answers screen-at-limit
-{ yes 6 | head -n $((300000 / scale)); echo 7; } | record_answers largest
+{ lines 6 $((120000 / scale)); echo 7; } | record_answers short-events
+{ lines '0 ' $((3600 / scale)) | tr -d '\n'; printf '\n7\n'; } | record_answers screen-at-limit
+{ lines 6 $((300000 / scale)); echo 7; } | record_answers largest
 echo
 echo "== (e) replaying a stranger's recording"
 for name in long-answer short-events screen-at-limit largest; do replay_cost "$name"; done
