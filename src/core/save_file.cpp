@@ -59,9 +59,9 @@ std::string save_file_text() {
     return text;
 }
 
-platform::Replaced save_game() {
+platform::ReplacementReport save_game() {
     platform::Replacement replacement{save_file_text(), last_seen, keep_last_seen, kept_file_suffix, largest_save_file};
-    platform::Replaced replaced = store->replace(location, replacement);
+    platform::ReplacementReport replaced = store->replace(location, replacement);
     if (!replaced.failure) {
         game.checksum = compute_checksum();
         last_seen = platform::SmallFile{};

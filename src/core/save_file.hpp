@@ -55,6 +55,6 @@ std::string save_file_text();
 // where the file that was there was kept, when it was. A file there that is not what the game
 // loaded or last saved (another program wrote it) is kept first and said to have changed. Once
 // saved, `checksum` holds the checksum written; a failed save changes nothing of the game.
-platform::Replaced save_game();
+platform::ReplacementReport save_game();
 
 }  // namespace kestrune

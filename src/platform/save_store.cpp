@@ -4,7 +4,7 @@
 
 namespace kestrune::platform {
 
-bool same_file(const SmallFile& before, const SmallFile& now) {
+bool unchanged_since_seen(const SmallFile& before, const SmallFile& now) {
     if (before.found != now.found) return false;
     if (!before.found) return true;
     if (before.contents && now.contents) return *before.contents == *now.contents;

@@ -52,7 +52,7 @@ struct SmallFile {
 
 // True when `now` shows what `before` showed: the same bytes of a file, nothing again, or the
 // same thing that could not be read.
-bool same_file(const SmallFile& before, const SmallFile& now);
+bool unchanged_since_seen(const SmallFile& before, const SmallFile& now);
 
 // Why a replacement failed: the step and the system's reason, without a path, and whether a
 // regular file was there before and still holds its old bytes.
@@ -72,14 +72,14 @@ struct Replacement {
 
 // What became of the file that was there; a failure, or where a copy of it was kept. Besides a
 // failure, what the player should know of a save that succeeded.
-struct Replaced {
+struct ReplacementReport {
     std::optional<ReplaceFailure> failure;
-    std::string kept_as;   // the copy kept beside the new file, or empty
-    bool changed = false;  // ... kept because it was not what the game last saw
-    std::string unread;    // ... kept because it could not be read to compare it: why
+    std::string kept_as;               // the copy kept beside the new file, or empty
+    bool changed_by_another = false;   // ... kept because it was not what the game last saw
+    std::string not_compared_because;  // ... kept because it could not be read to compare it: why
     // The file that was there, left under this temporary name since no copy of it could be made
     // (why in `left_because`); the next start keeps it as a copy.
-    std::string left_as;
+    std::string other_version_left_as;
     std::string left_because;
     std::string not_durable;  // why the new file's folder could not be flushed: a power cut may lose it
     std::vector<std::string> attributes_not_kept;  // the old file's extended attributes (ACLs) left out
@@ -132,7 +132,7 @@ public:
     // name) is kept as a copy, and so is what was last seen when it is to be kept. A copy never
     // replaces another: it takes the first free name. On failure the old file keeps its bytes,
     // and nothing new is left beside it.
-    virtual Replaced replace(const SaveLocation& save, const Replacement& replacement) = 0;
+    virtual ReplacementReport replace(const SaveLocation& save, const Replacement& replacement) = 0;
 
     // What the player can do after a failed save so that choosing 7 again works: lines of at
     // most 80 columns, each ending in "\n", in the words of the place where saves are kept.

@@ -91,29 +91,30 @@ std::string within(const std::string& text, std::size_t room) {
 // What the player should know of a save that succeeded: a copy kept and why, another version
 // that no copy could keep, a save that a power cut could still lose, and what the new file could
 // not take from the old one. Each fits in 80 columns a line, as far as the system's words allow.
-void report_saved(const platform::Replaced& saved, const platform::SaveLocation& save, platform::Console& console) {
-    if (!saved.unread.empty()) {
+void report_saved(const platform::ReplacementReport& saved, const platform::SaveLocation& save,
+                  platform::Console& console) {
+    if (!saved.not_compared_because.empty()) {
         Message(console) << tr(
             // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason, %3$s the name of
             // the copy kept.
             "Kestrune: cannot read %1$s to compare it (%2$s);\n"
             "it is kept as %3$s.\n",
-            {save.name, tr_reason(saved.unread), saved.kept_as});
-    } else if (saved.changed) {
+            {save.name, tr_reason(saved.not_compared_because), saved.kept_as});
+    } else if (saved.changed_by_another) {
         Message(console) << tr(
             // TRANSLATORS: %1$s is the save file's name, %2$s the name of the copy kept.
             "Kestrune: %1$s changed while this game ran;\n"
             "the other version is kept as %2$s.\n",
             {save.name, saved.kept_as});
     }
-    if (!saved.left_as.empty())
+    if (!saved.other_version_left_as.empty())
         Message(console) << tr(
             // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason, %3$s the name of
             // the file left, on a line of its own.
             "Kestrune: %1$s changed while this game ran, and no copy could be made\n"
             "(%2$s); the other version is left as\n"
             "%3$s.\n",
-            {save.name, tr_reason(saved.left_because), saved.left_as});
+            {save.name, tr_reason(saved.left_because), saved.other_version_left_as});
     if (!saved.not_durable.empty())
         Message(console) << tr(
             // TRANSLATORS: %1$s is the save file's name, %2$s the system's reason.
@@ -160,7 +161,7 @@ std::string save_failure(const platform::ReplaceFailure& failure, const platform
 // Saves the final state. When that fails, the player reads why on the screen and standard error
 // and plays on from the village with the character as it was, to save again once it is fixed.
 bool save_or_report(const platform::SaveStore& store, const platform::SaveLocation& save, platform::Console& console) {
-    const platform::Replaced saved = save_game();
+    const platform::ReplacementReport saved = save_game();
     if (!saved.failure) {
         report_saved(saved, save, console);
         return true;

@@ -31,13 +31,13 @@ platform::SmallFile RecordingStore::read(const platform::SaveLocation& save, std
     return file;
 }
 
-platform::Replaced RecordingStore::replace(const platform::SaveLocation& save,
-                                           const platform::Replacement& replacement) {
-    platform::Replaced replaced = store_.replace(save, replacement);
+platform::ReplacementReport RecordingStore::replace(const platform::SaveLocation& save,
+                                                    const platform::Replacement& replacement) {
+    platform::ReplacementReport replaced = store_.replace(save, replacement);
     if (replaced.failure) {
         recorder_.event(SaveFailed{replaced.failure->reason, replaced.failure->old_file_unchanged});
     } else {
-        recorder_.event(Saved{replacement.contents, replaced.kept_as, replaced.changed});
+        recorder_.event(Saved{replacement.contents, replaced.kept_as, replaced.changed_by_another});
     }
     return replaced;
 }

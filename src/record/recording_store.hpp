@@ -17,7 +17,8 @@ public:
     void unlock() override { store_.unlock(); }
     void remove_leftovers(const platform::SaveLocation& save) override { store_.remove_leftovers(save); }
     platform::SmallFile read(const platform::SaveLocation& save, std::size_t limit) override;
-    platform::Replaced replace(const platform::SaveLocation& save, const platform::Replacement& replacement) override;
+    platform::ReplacementReport replace(const platform::SaveLocation& save,
+                                        const platform::Replacement& replacement) override;
     std::string failed_save_advice() const override;
 
 private:

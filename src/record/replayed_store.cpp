@@ -50,18 +50,18 @@ platform::SmallFile ReplayedStore::read(const platform::SaveLocation& save, std:
 }
 
 // A recorded failure is given again; a recorded success, or a save beyond the recording, is made.
-platform::Replaced ReplayedStore::replace(const platform::SaveLocation& save,
-                                          const platform::Replacement& replacement) {
+platform::ReplacementReport ReplayedStore::replace(const platform::SaveLocation& save,
+                                                   const platform::Replacement& replacement) {
     const std::optional<Event> answer = next_of<Saved, SaveFailed>(saves_);
     if (!answer) return memory_.replace(save, replacement);
     if (const auto* failed = std::get_if<SaveFailed>(&*answer)) {
-        platform::Replaced refused;
+        platform::ReplacementReport refused;
         refused.failure = platform::ReplaceFailure{failed->reason, failed->old_file_unchanged};
         return refused;
     }
-    platform::Replaced replaced = memory_.replace(save, replacement);
+    platform::ReplacementReport replaced = memory_.replace(save, replacement);
     replaced.kept_as = std::get<Saved>(*answer).kept_as;
-    replaced.changed = std::get<Saved>(*answer).changed;
+    replaced.changed_by_another = std::get<Saved>(*answer).changed;
     return replaced;
 }
 

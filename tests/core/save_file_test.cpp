@@ -274,10 +274,10 @@ TEST_F(SaveFileTest, AFileThatDidNotLoadIsKeptWithoutReplacingAnOlderCopy) {
     directory_.write(save_file_name, "not a save");
     ASSERT_FALSE(load_fresh());
     reject_loaded_file();
-    const platform::Replaced saved = save_game();
+    const platform::ReplacementReport saved = save_game();
     ASSERT_EQ(saved.failure, std::nullopt);
     EXPECT_EQ(saved.kept_as, kept_name + ".3");
-    EXPECT_FALSE(saved.changed) << "the copy is the file the game loaded";
+    EXPECT_FALSE(saved.changed_by_another) << "the copy is the file the game loaded";
     EXPECT_EQ(directory_.read(kept_name), "an older copy");
     EXPECT_EQ(directory_.read(kept_name + ".3"), "not a save");
     EXPECT_EQ(directory_.read(save_file_name), save_file_text());

@@ -37,7 +37,8 @@ protected:
     void TearDown() override { platform::testing::reset(); }
 
     platform::SmallFile read() { return store().read(save_, limit); }
-    platform::Replaced save(const std::string& bytes, const platform::SmallFile& last_seen, bool keep = false) {
+    platform::ReplacementReport save(const std::string& bytes, const platform::SmallFile& last_seen,
+                                     bool keep = false) {
         return store().replace(save_, platform::Replacement{bytes, last_seen, keep, ".bad", limit});
     }
     static platform::SaveStore& store() { return platform::system_store(); }
@@ -67,13 +68,13 @@ TEST_F(PosixStoreTest, AWriteRightBeforeTheReplacementIsKept) {
         // Whichever call puts the new file in place, the write lands right before it.
         for (const Call call : {Call::exchange, Call::rename_exclusive, Call::rename})
             platform::testing::before(call, "Kestrune.sav.tmp-*", theirs);
-        const platform::Replaced saved = save("mine", loaded);
+        const platform::ReplacementReport saved = save("mine", loaded);
         platform::testing::reset();
         ASSERT_FALSE(saved.failure) << saved.failure->reason;
         EXPECT_EQ(folder_.read("Kestrune.sav"), "mine");
         EXPECT_EQ(folder_.read("Kestrune.sav.bad"), "theirs");
         EXPECT_EQ(saved.kept_as, at("Kestrune.sav.bad").string());
-        EXPECT_TRUE(saved.changed);
+        EXPECT_TRUE(saved.changed_by_another);
         EXPECT_EQ(game_files(folder_), (std::vector<std::string>{"Kestrune.sav", "Kestrune.sav.bad"}));
     }
 }
@@ -89,12 +90,12 @@ TEST_F(PosixStoreTest, ADisplacedFileThatCannotBeCopiedIsLeftForTheNextStart) {
     platform::testing::fail(Call::link, "Kestrune.sav.tmp-*", EIO);
     platform::testing::fail(Call::rename_exclusive, "Kestrune.sav.tmp-*", EIO);
     platform::testing::fail(Call::open, "Kestrune.sav.bad", EIO);
-    const platform::Replaced saved = save("mine", loaded);
+    const platform::ReplacementReport saved = save("mine", loaded);
     platform::testing::reset();
     ASSERT_FALSE(saved.failure) << saved.failure->reason;
     EXPECT_EQ(folder_.read("Kestrune.sav"), "mine");
-    ASSERT_EQ(fs::path(saved.left_as).parent_path(), folder_.path());
-    EXPECT_EQ(folder_.read(fs::path(saved.left_as).filename().string()), "theirs");
+    ASSERT_EQ(fs::path(saved.other_version_left_as).parent_path(), folder_.path());
+    EXPECT_EQ(folder_.read(fs::path(saved.other_version_left_as).filename().string()), "theirs");
     EXPECT_EQ(saved.left_because, "Input/output error");
 
     store().remove_leftovers(save_);
@@ -139,7 +140,7 @@ TEST_F(PosixStoreTest, CopiesAreMadeWithoutLinksAndNeverReplaceOne) {
         ASSERT_EQ(chmod(at("Kestrune.sav").c_str(), 0640), 0);
         const platform::SmallFile loaded = read();
         c.plan();
-        const platform::Replaced saved = save("mine", loaded, true);
+        const platform::ReplacementReport saved = save("mine", loaded, true);
         ASSERT_FALSE(saved.failure) << saved.failure->reason;
         EXPECT_EQ(saved.kept_as, at(c.copy).string());
         EXPECT_EQ(folder_.read(c.copy), "junk");
@@ -158,7 +159,7 @@ TEST_F(PosixStoreTest, TenThousandCopiesDoNotStopTheSave) {
         std::ofstream(at("Kestrune.sav.bad." + std::to_string(number)));
     }
     folder_.write("Kestrune.sav", "junk");
-    const platform::Replaced saved = save("mine", read(), true);
+    const platform::ReplacementReport saved = save("mine", read(), true);
     ASSERT_FALSE(saved.failure) << saved.failure->reason;
     EXPECT_EQ(saved.kept_as, at("Kestrune.sav.bad.10001").string());
     EXPECT_EQ(folder_.read("Kestrune.sav.bad.10001"), "junk");
@@ -194,7 +195,7 @@ TEST_F(PosixStoreTest, ExtendedAttributesAreKeptOrNamed) {
     const std::string file = at("Kestrune.sav").string();
     if (setxattr(file.c_str(), "user.empty", "", 0, 0) != 0 || setxattr(file.c_str(), "user.tag", "t", 1, 0) != 0)
         GTEST_SKIP() << "no user attributes on this file system; skipped";
-    platform::Replaced saved = save("new", read());
+    platform::ReplacementReport saved = save("new", read());
     ASSERT_FALSE(saved.failure);
     EXPECT_EQ(getxattr(file.c_str(), "user.empty", nullptr, 0), 0) << "the empty attribute was lost";
     EXPECT_EQ(getxattr(file.c_str(), "user.tag", nullptr, 0), 1);
@@ -212,10 +213,10 @@ TEST_F(PosixStoreTest, AFileThatCannotBeReadForTheComparisonIsKept) {
     folder_.write("Kestrune.sav", "old");
     const platform::SmallFile loaded = read();
     platform::testing::fail(Call::read, "Kestrune.sav", EIO);
-    const platform::Replaced saved = save("new", loaded);
+    const platform::ReplacementReport saved = save("new", loaded);
     ASSERT_FALSE(saved.failure);
-    EXPECT_EQ(saved.unread, "Input/output error");
-    EXPECT_FALSE(saved.changed);
+    EXPECT_EQ(saved.not_compared_because, "Input/output error");
+    EXPECT_FALSE(saved.changed_by_another);
     EXPECT_EQ(folder_.read("Kestrune.sav.bad"), "old");
     EXPECT_EQ(folder_.read("Kestrune.sav"), "new");
 }
@@ -226,7 +227,7 @@ TEST_F(PosixStoreTest, AFailedFolderFlushIsAWarning) {
     folder_.write("Kestrune.sav", "old");
     const platform::SmallFile loaded = read();
     platform::testing::fail(Call::fsync, folder_.path().filename().string(), EIO);
-    const platform::Replaced saved = save("new", loaded);
+    const platform::ReplacementReport saved = save("new", loaded);
     EXPECT_FALSE(saved.failure);
     EXPECT_EQ(saved.not_durable, "Input/output error");
     EXPECT_EQ(folder_.read("Kestrune.sav"), "new");
@@ -280,7 +281,7 @@ TEST_F(PosixStoreTest, EveryByteOfTheSaveIsWrittenWhateverEachWriteTakes) {
         folder_.write("Kestrune.sav", "old");
         const platform::SmallFile loaded = read();
         c.plan();
-        const platform::Replaced saved = save(contents, loaded);
+        const platform::ReplacementReport saved = save(contents, loaded);
         platform::testing::reset();
         ASSERT_FALSE(saved.failure) << saved.failure->reason;
         EXPECT_EQ(folder_.read("Kestrune.sav"), contents);
@@ -296,7 +297,7 @@ TEST_F(PosixStoreTest, ACopyMadeByteByByteIsFlushed) {
     platform::testing::fail(Call::rename_exclusive, "Kestrune.sav", EINVAL);
     int flushes = 0;
     platform::testing::before(Call::fsync, "Kestrune.sav.bad", [&] { ++flushes; });
-    const platform::Replaced saved = save("mine", loaded, true);
+    const platform::ReplacementReport saved = save("mine", loaded, true);
     ASSERT_FALSE(saved.failure) << saved.failure->reason;
     EXPECT_EQ(folder_.read("Kestrune.sav.bad"), "junk");
     EXPECT_EQ(flushes, 1);
@@ -308,7 +309,7 @@ TEST_F(PosixStoreTest, AFirstSaveTakesThePermissionsTheUmaskLeaves) {
         SCOPED_TRACE("umask " + std::to_string(mask));
         fs::remove(at("Kestrune.sav"));
         const mode_t before = umask(mask);
-        const platform::Replaced saved = save("first", read());
+        const platform::ReplacementReport saved = save("first", read());
         umask(before);
         ASSERT_FALSE(saved.failure) << saved.failure->reason;
         struct stat status {};
@@ -326,7 +327,7 @@ TEST_F(PosixStoreTest, AGroupThatCannotBeKeptLosesWhatTheGroupWasGiven) {
     ASSERT_EQ(chmod(at("Kestrune.sav").c_str(), 0640), 0);
     const platform::SmallFile loaded = read();
     platform::testing::fail(Call::fchown, "Kestrune.sav.tmp-*", EPERM, 2);
-    const platform::Replaced saved = save("new", loaded);
+    const platform::ReplacementReport saved = save("new", loaded);
     ASSERT_FALSE(saved.failure) << saved.failure->reason;
     EXPECT_TRUE(saved.access_narrowed);
     struct stat status {};

@@ -18,8 +18,8 @@ namespace kestrune::testing {
 namespace {
 
 using platform::LockStatus;
-using platform::Replaced;
 using platform::Replacement;
+using platform::ReplacementReport;
 using platform::SmallFile;
 
 constexpr std::size_t limit = std::size_t{64} * 1024;
@@ -42,7 +42,7 @@ protected:
     SmallFile read() { return store().read(under_test_->save(), limit); }
 
     // Saves `bytes` as a game does that last saw `last_seen`, and kept it when `keep` says so.
-    Replaced save(const std::string& bytes, const SmallFile& last_seen, bool keep = false) {
+    ReplacementReport save(const std::string& bytes, const SmallFile& last_seen, bool keep = false) {
         return store().replace(under_test_->save(), Replacement{bytes, last_seen, keep, ".bad", limit});
     }
 
@@ -77,7 +77,7 @@ TEST_P(StoreContract, AFolderAtTheSaveIsFoundAndNeverReplaced) {
     const SmallFile folder = read();
     EXPECT_TRUE(folder.found);
     EXPECT_FALSE(folder.contents);
-    const Replaced saved = save("new", folder, true);
+    const ReplacementReport saved = save("new", folder, true);
     ASSERT_TRUE(saved.failure);
     EXPECT_EQ(saved.failure->reason.rfind("cannot replace the old file: ", 0), 0u) << saved.failure->reason;
     EXPECT_EQ(under().names(), Names{"Kestrune.sav"});
@@ -147,11 +147,11 @@ TEST_P(StoreContract, ASaveKeepsWhatWouldOtherwiseBeLost) {
         for (const auto& [name, bytes] : c.at_load) under().put(name, bytes);
         const SmallFile loaded = read();
         c.during_play(under());
-        const Replaced saved = save("mine", loaded, c.did_not_load);
+        const ReplacementReport saved = save("mine", loaded, c.did_not_load);
         ASSERT_FALSE(saved.failure) << c.name << ": " << saved.failure->reason;
         EXPECT_EQ(under().get("Kestrune.sav"), "mine") << c.name;
         EXPECT_EQ(under().names(), c.after) << c.name;
-        EXPECT_EQ(saved.changed, c.changed) << c.name;
+        EXPECT_EQ(saved.changed_by_another, c.changed) << c.name;
         if (c.kept_as.empty()) {
             EXPECT_EQ(saved.kept_as, "") << c.name;
         } else {
@@ -184,7 +184,7 @@ TEST_P(StoreContract, AFailedSaveLeavesTheFolderAsItWas) {
             under().put("Kestrune.sav", "old");
             const SmallFile loaded = read();
             if (!under().fail(c.step)) continue;
-            const Replaced failed = save("mine", loaded, did_not_load);
+            const ReplacementReport failed = save("mine", loaded, did_not_load);
             if (!did_not_load && c.step == SaveStep::keep_copy) {
                 // Nothing was to be kept, so no copy was tried.
                 EXPECT_FALSE(failed.failure) << c.reason;
@@ -196,7 +196,7 @@ TEST_P(StoreContract, AFailedSaveLeavesTheFolderAsItWas) {
             EXPECT_EQ(under().get("Kestrune.sav"), "old") << c.reason << did_not_load;
             EXPECT_EQ(under().names(), Names{"Kestrune.sav"}) << c.reason << did_not_load;
 
-            const Replaced retried = save("mine", loaded, did_not_load);
+            const ReplacementReport retried = save("mine", loaded, did_not_load);
             ASSERT_FALSE(retried.failure) << c.reason;
             EXPECT_EQ(under().names(),
                       did_not_load ? (Names{"Kestrune.sav", "Kestrune.sav.bad"}) : Names{"Kestrune.sav"})
@@ -207,7 +207,7 @@ TEST_P(StoreContract, AFailedSaveLeavesTheFolderAsItWas) {
 
 TEST_P(StoreContract, AFailedFirstSaveSaysThereWasNoOldFile) {
     ASSERT_TRUE(under().fail(SaveStep::write));
-    const Replaced failed = save("mine", read(), true);
+    const ReplacementReport failed = save("mine", read(), true);
     ASSERT_TRUE(failed.failure);
     EXPECT_FALSE(failed.failure->old_file_unchanged);
     EXPECT_EQ(under().names(), Names{});

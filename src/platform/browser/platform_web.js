@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The JavaScript half of the browser platform (platform_web.cpp), run inside the game's module:
-// standard output and error go to the page's screen, typed lines and keys come from the page, and
-// the folder that holds Kestrune.sav is kept in the browser's storage (IndexedDB).
+// The JavaScript half of the browser platform (console_web.cpp, store_web.cpp), run inside the
+// game's module: standard output and error go to the page's screen, typed lines and keys come from
+// the page, and the folder that holds Kestrune.sav is kept in the browser's storage (IndexedDB).
 //
 // The page creates the module with:
 //   screen             { write(bytes, isError), readLine(), readKey(), paced() }: write() gets standard

@@ -103,7 +103,7 @@ protected:
     // folder in memory is put back to match, so that a file that did not load and is still the
     // stored save is kept again by the next save. The page keeps the bytes just written for
     // Download save.
-    void make_folder_durable(const detail::Location& /*at*/, Replaced& result) override {
+    void make_folder_durable(const detail::Location& /*at*/, ReplacementReport& result) override {
         std::array<char, 256> reason{};
         if (persist_storage(reason.data(), static_cast<int>(reason.size())) == 0) return;
         result.failure =

@@ -100,7 +100,7 @@ std::string MemoryStore::free_copy_path(const std::string& path, const std::stri
         if (!entries_.contains(copy_path(path, suffix, number))) return copy_path(path, suffix, number);
 }
 
-SmallFile MemoryStore::look_at(const std::string& path, std::size_t limit) {
+SmallFile MemoryStore::read_small_file(const std::string& path, std::size_t limit) {
     SmallFile file;
     const auto found = entries_.find(path);
     if (found == entries_.end()) return file;
@@ -119,11 +119,11 @@ SmallFile MemoryStore::read(const SaveLocation& save, std::size_t limit) {
         file.unreadable = *reason;
         return file;
     }
-    return look_at(save.path, limit);
+    return read_small_file(save.path, limit);
 }
 
-Replaced MemoryStore::replace(const SaveLocation& save, const Replacement& replacement) {
-    Replaced result;
+ReplacementReport MemoryStore::replace(const SaveLocation& save, const Replacement& replacement) {
+    ReplacementReport result;
     const std::string& path = save.path;
     const auto old = entries_.find(path);
     const bool had_file = old != entries_.end() && !old->second.folder;
@@ -139,8 +139,8 @@ Replaced MemoryStore::replace(const SaveLocation& save, const Replacement& repla
     if (const auto reason = failing(Step::flush)) return failed(english("cannot flush to disk"), *reason);
 
     // What would be lost is kept first, under the first free copy name.
-    const SmallFile now = look_at(path, replacement.limit);
-    const bool changed = !same_file(replacement.last_seen, now);
+    const SmallFile now = read_small_file(path, replacement.limit);
+    const bool changed = !unchanged_since_seen(replacement.last_seen, now);
     std::string copy;
     if (now.found && (changed || replacement.keep_last_seen) && now.identity.kind != folder_kind) {
         if (const auto reason = failing(Step::keep_copy))
@@ -159,7 +159,7 @@ Replaced MemoryStore::replace(const SaveLocation& save, const Replacement& repla
     entries_[path] = Entry{false, replacement.contents, ++writes_};
     if (!copy.empty()) {
         result.kept_as = copy;
-        result.changed = changed;
+        result.changed_by_another = changed;
     }
     if (const auto reason = failing(Step::make_durable)) result.failure = ReplaceFailure{*reason, had_file};
     return result;

@@ -39,7 +39,7 @@ public:
     void unlock() override;
     void remove_leftovers(const SaveLocation& save) override;
     SmallFile read(const SaveLocation& save, std::size_t limit) override;
-    Replaced replace(const SaveLocation& save, const Replacement& replacement) override;
+    ReplacementReport replace(const SaveLocation& save, const Replacement& replacement) override;
     std::string failed_save_advice() const override { return advice_; }
 
 private:
@@ -55,7 +55,7 @@ private:
     };
 
     std::optional<std::string> failing(Step step);
-    SmallFile look_at(const std::string& path, std::size_t limit);
+    SmallFile read_small_file(const std::string& path, std::size_t limit);
     std::string free_copy_path(const std::string& path, const std::string& suffix) const;
 
     std::map<std::string, Entry> entries_;

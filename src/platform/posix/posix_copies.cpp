@@ -65,7 +65,8 @@ bool copy_link(int folder, const std::string& from, const std::string& to) {
 // Copies the bytes of the regular file `from` into `to`, a new file created with O_EXCL, flushed
 // like a save and given the likeness of `from`; on failure `to` is gone again. A link is copied
 // as a link.
-bool copy_bytes(int folder, const std::string& from, const std::string& to, const Flush& flush, Replaced& notes) {
+bool copy_bytes(int folder, const std::string& from, const std::string& to, const Flush& flush,
+                ReplacementReport& notes) {
     struct stat entry {};
     if (fstatat(folder, from.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(entry.st_mode))
         return copy_link(folder, from, to);
@@ -96,7 +97,7 @@ bool copy_bytes(int folder, const std::string& from, const std::string& to, cons
 }  // namespace
 
 std::optional<Copy> keep_copy(int folder, const std::string& from, const std::string& name, const std::string& suffix,
-                              bool free_the_name, const Flush& flush, Replaced& notes) {
+                              bool free_the_name, const Flush& flush, ReplacementReport& notes) {
     const std::set<long> taken = taken_numbers(folder, name, suffix);
     const auto free_name = [&](Copy copy) {
         if (free_the_name && !copy.moved) system_calls.unlink(folder, from.c_str());

@@ -27,6 +27,6 @@ using Flush = std::function<bool(int fd)>;
 // only the rename moves it. Nothing with `errno` set when no copy could be made; what a byte
 // copy could not keep of the file is written down in `notes`.
 std::optional<Copy> keep_copy(int folder, const std::string& from, const std::string& name, const std::string& suffix,
-                              bool free_the_name, const Flush& flush, Replaced& notes);
+                              bool free_the_name, const Flush& flush, ReplacementReport& notes);
 
 }  // namespace kestrune::platform::detail

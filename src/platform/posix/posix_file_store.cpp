@@ -88,14 +88,14 @@ void remove_temporaries(const FilePlace& place) {
 }  // namespace
 
 SmallFile PosixFileStore::read(const SaveLocation& save, std::size_t limit) {
-    return look_at(locate(save.path), limit);
+    return read_small_file_at(locate(save.path), limit);
 }
 
 // The new file, with the old one's likeness, written, flushed and closed under a fresh name
 // beside the save; on failure it is gone again. A new save has 0666 less the umask, as any new file.
 std::optional<StepFailure> PosixFileStore::write_temporary(const Location& at, const std::optional<struct stat>& old,
                                                            const std::string& contents, std::string& temporary,
-                                                           Replaced& result) {
+                                                           ReplacementReport& result) {
     const int folder = at.folder.get();
     const int fd = create_temporary(folder, at.place.name, old ? 0600 : 0666, temporary);
     if (fd < 0) return StepFailure{english("cannot create a temporary file"), errno};
@@ -128,11 +128,12 @@ std::optional<StepFailure> PosixFileStore::write_temporary(const Location& at, c
 // Right before the new file takes the name: what is there is kept when it is not what the game
 // last saw (another program wrote it), or when what the game saw is to be kept. A folder in the
 // way is never moved: the save fails on it.
-std::optional<StepFailure> PosixFileStore::take_the_name(const Location& at, const std::string& temporary,
-                                                         const Replacement& replacement, Replaced& result) {
-    const SmallFile now = look_at(at, replacement.limit);
+std::optional<StepFailure> PosixFileStore::take_name_keeping_displaced(const Location& at, const std::string& temporary,
+                                                                       const Replacement& replacement,
+                                                                       ReplacementReport& result) {
+    const SmallFile now = read_small_file_at(at, replacement.limit);
     if (now.identity.kind == S_IFDIR) return StepFailure{english("cannot replace the old file"), EISDIR};
-    const bool changed = !same_file(replacement.last_seen, now);
+    const bool changed = !unchanged_since_seen(replacement.last_seen, now);
     std::optional<Copy> copy;
     if (now.found && (changed || replacement.keep_last_seen)) {
         copy = keep_copy(
@@ -140,8 +141,8 @@ std::optional<StepFailure> PosixFileStore::take_the_name(const Location& at, con
             [this](int fd) { return flush_file(fd); }, result);
         if (!copy) return StepFailure{english("cannot keep a copy of the old file"), errno};
         result.kept_as = at.place.folder + copy->name;
-        result.unread = now.unreadable;
-        result.changed = changed && now.unreadable.empty();
+        result.not_compared_because = now.unreadable;
+        result.changed_by_another = changed && now.unreadable.empty();
     }
     const SmallFile expected = copy && copy->moved ? SmallFile{} : now;
     std::optional<StepFailure> step = swap_in(at, temporary, expected, replacement, result);
@@ -153,7 +154,7 @@ std::optional<StepFailure> PosixFileStore::take_the_name(const Location& at, con
 // be judged, or renamed where nothing is, never over a file that appeared meanwhile. Where the
 // file system can do neither, a plain rename, as the comparison before it allows.
 std::optional<StepFailure> PosixFileStore::swap_in(const Location& at, const std::string& temporary, SmallFile expected,
-                                                   const Replacement& replacement, Replaced& result) {
+                                                   const Replacement& replacement, ReplacementReport& result) {
     const int folder = at.folder.get();
     const char* from = temporary.c_str();
     const char* name = at.place.name.c_str();
@@ -162,7 +163,8 @@ std::optional<StepFailure> PosixFileStore::swap_in(const Location& at, const std
         const bool occupied = expected.found;
         const int done = occupied ? system_calls.exchange(folder, from, folder, name)
                                   : system_calls.rename_exclusive(folder, from, folder, name);
-        if (done == 0) return occupied ? judge_displaced(at, temporary, expected, replacement, result) : std::nullopt;
+        if (done == 0)
+            return occupied ? keep_displaced_if_unexpected(at, temporary, expected, replacement, result) : std::nullopt;
         if (cannot_here(errno)) break;
         if (occupied && errno == ENOENT) {
             expected = SmallFile{};
@@ -180,16 +182,18 @@ std::optional<StepFailure> PosixFileStore::swap_in(const Location& at, const std
 // What the new file displaced is now under the temporary name, where nobody else writes: gone
 // when it is what the game compared, kept as a copy otherwise. A folder swapped in by a race goes
 // back. Where no copy can be made, it stays under the temporary name, for the next start to keep.
-std::optional<StepFailure> PosixFileStore::judge_displaced(const Location& at, const std::string& temporary,
-                                                           const SmallFile& expected, const Replacement& replacement,
-                                                           Replaced& result) {
+std::optional<StepFailure> PosixFileStore::keep_displaced_if_unexpected(const Location& at,
+                                                                        const std::string& temporary,
+                                                                        const SmallFile& expected,
+                                                                        const Replacement& replacement,
+                                                                        ReplacementReport& result) {
     const int folder = at.folder.get();
-    const SmallFile displaced = look_in(folder, temporary, replacement.limit);
+    const SmallFile displaced = read_small_file_in(folder, temporary, replacement.limit);
     if (displaced.identity.kind == S_IFDIR) {
         system_calls.exchange(folder, temporary.c_str(), folder, at.place.name.c_str());
         return StepFailure{english("cannot replace the old file"), EISDIR};
     }
-    if (same_as_looked(expected, displaced)) {
+    if (still_the_file_looked_at(expected, displaced)) {
         system_calls.unlink(folder, temporary.c_str());
         return std::nullopt;
     }
@@ -197,23 +201,23 @@ std::optional<StepFailure> PosixFileStore::judge_displaced(const Location& at, c
         folder, temporary, at.place.name, replacement.copy_suffix, true, [this](int fd) { return flush_file(fd); },
         result);
     if (!copy) {
-        result.left_as = at.place.folder + temporary;
+        result.other_version_left_as = at.place.folder + temporary;
         result.left_because = std::strerror(errno);
         return std::nullopt;
     }
     result.kept_as = at.place.folder + copy->name;
-    result.unread = displaced.unreadable;
-    result.changed = displaced.unreadable.empty();
+    result.not_compared_because = displaced.unreadable;
+    result.changed_by_another = displaced.unreadable.empty();
     return std::nullopt;
 }
 
-Replaced PosixFileStore::replace(const SaveLocation& save, const Replacement& replacement) {
-    Replaced result;
+ReplacementReport PosixFileStore::replace(const SaveLocation& save, const Replacement& replacement) {
+    ReplacementReport result;
     const Location at = locate(save.path);
     const std::optional<struct stat> old = old_file(at);
     const bool had_file = old.has_value();
     const auto failed = [had_file](const StepFailure& step) {
-        Replaced nothing_done;
+        ReplacementReport nothing_done;
         nothing_done.failure = ReplaceFailure{failure(step.what, step.error), had_file && step.old_file_unchanged};
         return nothing_done;
     };
@@ -222,7 +226,7 @@ Replaced PosixFileStore::replace(const SaveLocation& save, const Replacement& re
 
     std::string temporary;
     if (const auto step = write_temporary(at, old, replacement.contents, temporary, result)) return failed(*step);
-    if (const auto step = take_the_name(at, temporary, replacement, result)) {
+    if (const auto step = take_name_keeping_displaced(at, temporary, replacement, result)) {
         system_calls.unlink(at.folder.get(), temporary.c_str());
         return failed(*step);
     }
@@ -244,8 +248,8 @@ void PosixFileStore::settle_leftovers(const Location& at, const std::string& cop
         struct stat status {};
         if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(status.st_mode)) continue;
         const bool may_be_displaced = has_save && S_ISREG(status.st_mode) && is_temporary_of(name, at.place.name);
-        if (may_be_displaced && !same_bytes(folder, name, at.place.name)) {
-            Replaced ignored;
+        if (may_be_displaced && !files_hold_same_bytes(folder, name, at.place.name)) {
+            ReplacementReport ignored;
             keep_copy(
                 folder, name, at.place.name, copy_suffix, true, [this](int fd) { return flush_file(fd); }, ignored);
         } else {

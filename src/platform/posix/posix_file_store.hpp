@@ -27,7 +27,7 @@ struct StepFailure {
 class PosixFileStore : public SaveStore {
 public:
     SmallFile read(const SaveLocation& save, std::size_t limit) override;
-    Replaced replace(const SaveLocation& save, const Replacement& replacement) override;
+    ReplacementReport replace(const SaveLocation& save, const Replacement& replacement) override;
     void remove_leftovers(const SaveLocation& save) override;
 
 protected:
@@ -36,18 +36,19 @@ protected:
     // Makes the renames just done in the folder at `at` last, once the new file is in place: a
     // failure in `result` when the replacement may not count as done (the folder is then as it
     // was before), or only a warning.
-    virtual void make_folder_durable(const Location& at, Replaced& result) = 0;
+    virtual void make_folder_durable(const Location& at, ReplacementReport& result) = 0;
 
 private:
     std::optional<StepFailure> write_temporary(const Location& at, const std::optional<struct stat>& old,
-                                               const std::string& contents, std::string& temporary, Replaced& result);
-    std::optional<StepFailure> take_the_name(const Location& at, const std::string& temporary,
-                                             const Replacement& replacement, Replaced& result);
+                                               const std::string& contents, std::string& temporary,
+                                               ReplacementReport& result);
+    std::optional<StepFailure> take_name_keeping_displaced(const Location& at, const std::string& temporary,
+                                                           const Replacement& replacement, ReplacementReport& result);
     std::optional<StepFailure> swap_in(const Location& at, const std::string& temporary, SmallFile expected,
-                                       const Replacement& replacement, Replaced& result);
-    std::optional<StepFailure> judge_displaced(const Location& at, const std::string& temporary,
-                                               const SmallFile& expected, const Replacement& replacement,
-                                               Replaced& result);
+                                       const Replacement& replacement, ReplacementReport& result);
+    std::optional<StepFailure> keep_displaced_if_unexpected(const Location& at, const std::string& temporary,
+                                                            const SmallFile& expected, const Replacement& replacement,
+                                                            ReplacementReport& result);
     void settle_leftovers(const Location& at, const std::string& copy_suffix, bool older_name);
 };
 

@@ -29,7 +29,7 @@ bool controls_access(const char* name) { return std::strncmp(name, "system.", 7)
 // Gives `to` the extended attributes of `from` (Linux's ACLs among them), where the file system has
 // them; one that cannot be copied is named in `notes`. False when one that may control access
 // was not copied, or the list of them could not be read.
-bool copy_attributes(int from, int to, Replaced& notes) {
+bool copy_attributes(int from, int to, ReplacementReport& notes) {
     const auto not_kept = [&notes](const std::string& name) {
         notes.attributes_not_kept.push_back(name);
         notes.attributes_because = std::strerror(errno);
@@ -63,7 +63,7 @@ bool copy_attributes(int from, int to, Replaced& notes) {
 
 // Gives `to` the access control list that the system keeps apart from the attributes, where it
 // has one; false when it could not.
-bool copy_access_control(int from, int to, Replaced& notes) {
+bool copy_access_control(int from, int to, ReplacementReport& notes) {
     if (system_calls.copy_access_control(from, to) == 0 || errno == ENOTSUP) return true;
     notes.attributes_not_kept.emplace_back(english("its access control list"));
     notes.attributes_because = std::strerror(errno);
@@ -112,7 +112,7 @@ int create_temporary(int folder, const std::string& name, mode_t mode, std::stri
 // come last, as an access control list brings its own (on Linux, its mask as the group's bits).
 // Without the old file's access control, its permission bits may allow more than it did (an
 // ACL's group bits are only its mask): the new file is then its owner's alone.
-void take_after(int model_fd, const struct stat& model, int fd, Replaced& notes) {
+void take_after(int model_fd, const struct stat& model, int fd, ReplacementReport& notes) {
     const struct stat now = take_owner_and_group(model, fd);
     bool access_kept = false;
     if (model_fd >= 0) {

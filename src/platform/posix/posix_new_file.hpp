@@ -22,7 +22,7 @@ int create_temporary(int folder, const std::string& name, mode_t mode, std::stri
 // list. What could not be kept is written down in `notes`; permissions whose owner or group could
 // not be kept go no further than the old file's others had, and a file whose access control could
 // not be kept is its owner's alone.
-void take_after(int model_fd, const struct stat& model, int fd, Replaced& notes);
+void take_after(int model_fd, const struct stat& model, int fd, ReplacementReport& notes);
 
 // A new file that root makes in a folder of someone else's belongs to the folder's owner and group.
 void give_to_folder_owner(int folder, int fd);

@@ -76,7 +76,7 @@ ssize_t read_retrying(int fd, char* buffer, std::size_t size) {
     return n;
 }
 
-SmallFile look_in(int folder, const std::string& name, std::size_t limit) {
+SmallFile read_small_file_in(int folder, const std::string& name, std::size_t limit) {
     SmallFile file;
     struct stat status {};
     if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
@@ -98,23 +98,23 @@ SmallFile look_in(int folder, const std::string& name, std::size_t limit) {
 
 // The path could be looked at, so a folder that cannot be opened is one that cannot be listed,
 // where the system cannot hold a folder for paths only: the file itself may well be readable.
-SmallFile look_at(const Location& at, std::size_t limit) {
+SmallFile read_small_file_at(const Location& at, std::size_t limit) {
     if (at.error != 0) return cannot_read({}, at.error);
-    if (at.folder) return look_in(at.folder.get(), at.place.name, limit);
+    if (at.folder) return read_small_file_in(at.folder.get(), at.place.name, limit);
     if (at.folder_error == ENOENT || at.folder_error == ENOTDIR) return {};
     SmallFile file = cannot_read({}, at.folder_error);
     if (at.folder_error == EACCES) file.unreadable = english("its folder cannot be listed");
     return file;
 }
 
-bool same_as_looked(const SmallFile& looked, const SmallFile& later) {
+bool still_the_file_looked_at(const SmallFile& looked, const SmallFile& later) {
     if (looked.found != later.found) return false;
     if (!looked.found) return true;
     if (looked.contents && later.contents) return *looked.contents == *later.contents;
     return looked.identity == later.identity;
 }
 
-bool same_bytes(int folder, const std::string& one, const std::string& other) {
+bool files_hold_same_bytes(int folder, const std::string& one, const std::string& other) {
     struct stat one_status {};
     struct stat other_status {};
     const Descriptor first = open_regular(folder, one, one_status);

@@ -19,17 +19,17 @@ ssize_t read_retrying(int fd, char* buffer, std::size_t size);
 
 // What is at `name` in the open `folder` now: its bytes when it is a regular file of at most
 // `limit`; anything else is found and never opened, a link there is never followed.
-SmallFile look_in(int folder, const std::string& name, std::size_t limit);
+SmallFile read_small_file_in(int folder, const std::string& name, std::size_t limit);
 
 // The same at the place a save's path leads to, with why it could not be looked at.
-SmallFile look_at(const Location& at, std::size_t limit);
+SmallFile read_small_file_at(const Location& at, std::size_t limit);
 
 // True when `later` is what `looked` found: the same bytes, or, where either has none to
 // compare, the same file on the disk, unmodified.
-bool same_as_looked(const SmallFile& looked, const SmallFile& later);
+bool still_the_file_looked_at(const SmallFile& looked, const SmallFile& later);
 
 // True when `one` and `other` in the open `folder` are regular files with the same bytes, read
 // piece by piece whatever their size; false when either cannot be read.
-bool same_bytes(int folder, const std::string& one, const std::string& other);
+bool files_hold_same_bytes(int folder, const std::string& one, const std::string& other);
 
 }  // namespace kestrune::platform::detail

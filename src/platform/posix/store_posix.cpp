@@ -35,7 +35,7 @@ protected:
     // into a failure: the player is warned that a power cut could still lose it. A file system
     // that has no flush of folders, and a folder held for paths only (it cannot be listed), are
     // flushed by the system in its own time.
-    void make_folder_durable(const detail::Location& at, Replaced& result) override {
+    void make_folder_durable(const detail::Location& at, ReplacementReport& result) override {
         if (!at.folder_readable || detail::system_calls.fsync(at.folder.get()) == 0) return;
         if (errno != EINVAL && errno != ENOTSUP && errno != ENOSYS) result.not_durable = std::strerror(errno);
     }

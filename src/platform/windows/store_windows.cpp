@@ -38,9 +38,11 @@ public:
         if (target.folder != here.folder || target.name != here.name) detail::remove_temporaries(target, false);
     }
 
-    SmallFile read(const SaveLocation& save, std::size_t limit) override { return detail::look_at(save.path, limit); }
+    SmallFile read(const SaveLocation& save, std::size_t limit) override {
+        return detail::read_small_file(save.path, limit);
+    }
 
-    Replaced replace(const SaveLocation& save, const Replacement& replacement) override {
+    ReplacementReport replace(const SaveLocation& save, const Replacement& replacement) override {
         return detail::replace_file(save.path, replacement);
     }
 

@@ -111,7 +111,7 @@ std::wstring full_path(const std::string& path) {
     return full;
 }
 
-SmallFile look_at(const std::string& path, std::size_t limit) {
+SmallFile read_small_file(const std::string& path, std::size_t limit) {
     SmallFile file;
     const DWORD attributes = GetFileAttributesW(wide(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {

@@ -33,7 +33,7 @@ std::wstring full_path(const std::string& path);
 
 // What is at `path` now: its bytes when it is a regular file of at most `limit`. A folder is
 // found and never opened; a file that another program holds without sharing cannot be read.
-SmallFile look_at(const std::string& path, std::size_t limit);
+SmallFile read_small_file(const std::string& path, std::size_t limit);
 
 // Removes the temporary files of the file at `place` that an interrupted replacement left, and
 // with `older_name` also the fixed name `place` + ".tmp" that older versions used. Folders are

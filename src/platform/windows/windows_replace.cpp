@@ -25,8 +25,8 @@ struct StepFailure {
     DWORD error;
 };
 
-Replaced failed(const char* what, DWORD error, bool old_file_unchanged) {
-    Replaced result;
+ReplacementReport failed(const char* what, DWORD error, bool old_file_unchanged) {
+    ReplacementReport result;
     result.failure = ReplaceFailure{windows_failure(what, error), old_file_unchanged};
     return result;
 }
@@ -101,15 +101,15 @@ std::optional<std::string> free_copy_name(const std::string& target, const std::
 // The old file, displaced to `backup` by the new one, stays there as a copy when it is not what
 // the game last saw (another program wrote it) or when what the game saw is to be kept; otherwise
 // it goes.
-Replaced settle_displaced(const std::string& backup, const Replacement& replacement) {
-    Replaced result;
-    const bool changed = !same_file(replacement.last_seen, look_at(backup, replacement.limit));
+ReplacementReport settle_displaced(const std::string& backup, const Replacement& replacement) {
+    ReplacementReport result;
+    const bool changed = !unchanged_since_seen(replacement.last_seen, read_small_file(backup, replacement.limit));
     if (!changed && !replacement.keep_last_seen) {
         delete_file(backup);
         return result;
     }
     result.kept_as = backup;
-    result.changed = changed;
+    result.changed_by_another = changed;
     return result;
 }
 
@@ -117,8 +117,8 @@ Replaced settle_displaced(const std::string& backup, const Replacement& replacem
 // backup name, or a failure before anything moved), the new one goes. Where it left for the backup
 // name (1177), it goes back, or else the new one takes the free name; the last copy of either is
 // never deleted.
-Replaced put_right(const std::string& target, const std::string& temporary, const std::string& backup,
-                   const Replacement& replacement, DWORD error) {
+ReplacementReport put_right(const std::string& target, const std::string& temporary, const std::string& backup,
+                            const Replacement& replacement, DWORD error) {
     const char* what = english("cannot replace the old file");
     if (what_is_at(target) != Found::nothing || move_to_free_name(backup, target)) {
         delete_file(temporary);
@@ -129,7 +129,8 @@ Replaced put_right(const std::string& target, const std::string& temporary, cons
 }
 
 // The new file takes the place of the old one, which ReplaceFileW moves to the first free copy name.
-Replaced replace_old_file(const std::string& target, const std::string& temporary, const Replacement& replacement) {
+ReplacementReport replace_old_file(const std::string& target, const std::string& temporary,
+                                   const Replacement& replacement) {
     const std::optional<std::string> backup = free_copy_name(target, replacement.copy_suffix);
     if (!backup) {
         delete_file(temporary);
@@ -143,7 +144,7 @@ Replaced replace_old_file(const std::string& target, const std::string& temporar
 
 // Where no file is, the new one takes the name. A folder in the way is never moved: the save
 // fails on it as a replacement of a folder does on Windows, for want of access.
-Replaced move_into_place(const std::string& target, const std::string& temporary, Found found) {
+ReplacementReport move_into_place(const std::string& target, const std::string& temporary, Found found) {
     if (found == Found::nothing && move_to_free_name(temporary, target)) return {};
     const DWORD error = found == Found::folder ? ERROR_ACCESS_DENIED : GetLastError();
     delete_file(temporary);
@@ -152,7 +153,7 @@ Replaced move_into_place(const std::string& target, const std::string& temporary
 
 }  // namespace
 
-Replaced replace_file(const std::string& path, const Replacement& replacement) {
+ReplacementReport replace_file(const std::string& path, const Replacement& replacement) {
     const std::string target = target_of(path);
     const Found found = what_is_at(target);
     std::string temporary;

@@ -12,6 +12,6 @@ namespace kestrune::platform::detail {
 // a new file under a fresh name, flushed, then ReplaceFileW, which gives it the old file's ACLs and
 // attributes and moves the old file to a free copy name, or MoveFileExW with write-through where
 // no file is. Every partial result of ReplaceFileW is put right without losing either file.
-Replaced replace_file(const std::string& path, const Replacement& replacement);
+ReplacementReport replace_file(const std::string& path, const Replacement& replacement);
 
 }  // namespace kestrune::platform::detail
