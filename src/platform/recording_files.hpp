@@ -21,8 +21,8 @@ namespace kestrune::platform {
 class NewFile {
 public:
     virtual ~NewFile() = default;
-    // Writes all of `bytes` through to the system (a write, not a flush to the disk), so that a
-    // kill loses none of them; empty, or the system's reason why that failed.
+    // Writes all of `bytes` through to the operating system: a write, not a flush to the disk, so
+    // that a kill loses none of them; empty, or the system's reason why that failed.
     virtual std::string write(std::string_view bytes) = 0;
 };
 

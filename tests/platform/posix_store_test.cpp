@@ -43,6 +43,15 @@ protected:
     }
     static platform::SaveStore& store() { return platform::system_store(); }
     fs::path at(const std::string& name) const { return folder_.path() / name; }
+    // The folder's lock is refused while `other_game` holds its lock (as the first lock finds
+    // it), and taken once that game's descriptor is closed.
+    void expect_refused_until_closed(const int& other_game) {
+        EXPECT_EQ(store().lock(save_).folder.status, platform::LockStatus::held_by_another);
+        store().unlock();
+        close(other_game);
+        EXPECT_EQ(store().lock(save_).folder.status, platform::LockStatus::held);
+        store().unlock();
+    }
 
     ScratchDirectory folder_;
     const platform::SaveLocation save_{folder_.path().string(), at("Kestrune.sav").string(), "Kestrune.sav", ".bad"};
@@ -244,11 +253,7 @@ TEST_F(PosixStoreTest, ALockFileReplacedAsItIsLockedIsLockedAgain) {
         other_game = open(at(lock_file).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         ASSERT_EQ(flock(other_game, LOCK_EX | LOCK_NB), 0);
     });
-    EXPECT_EQ(store().lock(save_).folder.status, platform::LockStatus::held_by_another);
-    store().unlock();
-    close(other_game);
-    EXPECT_EQ(store().lock(save_).folder.status, platform::LockStatus::held);
-    store().unlock();
+    expect_refused_until_closed(other_game);
 }
 
 // On Linux a game binds the folder's socket and takes flock on the folder. One seen only by its
@@ -258,11 +263,7 @@ TEST_F(PosixStoreTest, AGameSeenOnlyByItsFlockOnTheFolderIsRefused) {
     if (!platform::testing::linux_extras()) GTEST_SKIP() << "a lock file instead, without Linux's extras; skipped";
     const int other_game = open(folder_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_EQ(flock(other_game, LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(store().lock(save_).folder.status, platform::LockStatus::held_by_another);
-    store().unlock();
-    close(other_game);
-    EXPECT_EQ(store().lock(save_).folder.status, platform::LockStatus::held);
-    store().unlock();
+    expect_refused_until_closed(other_game);
 }
 
 // The save's bytes all reach the file, in order, whatever the writes take: a write that takes
